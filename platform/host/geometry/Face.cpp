@@ -3,7 +3,6 @@
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <algorithm>
-#include <BSplCLib.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Precision.hxx>
@@ -15,7 +14,6 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <math.hxx>
-#include <math_Matrix.hxx>
 #include <math_Vector.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -199,9 +197,18 @@ struct AreaElement {
   }
 };
 
-bool ElementOf(const Handle(Geom_Surface)& surface, AreaElement& j) {
-  Handle(Geom_Surface) s = surface;
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = trimmed->BasisSurface();
+// The face's surface under any rectangular trims, where the face is placed without a scale, so
+// that the surface's own area element measures it (a scaled placement scales the area: such
+// faces are left to the integration); null otherwise.
+Handle(Geom_Surface) MeasurableSurface(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (surface.IsNull() || std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return {};
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
+  return surface;
+}
+
+bool ElementOf(const Handle(Geom_Surface)& s, AreaElement& j) {
   if (Handle(Geom_Plane)::DownCast(s)) {
     j.a = 1;
     j.plane = true;
@@ -309,12 +316,9 @@ bool BoundaryCurve(const TopoDS_Edge& edge, const TopoDS_Face& face, Handle(Geom
 
 bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
   const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
-  TopLoc_Location location;
-  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  const Handle(Geom_Surface) surface = MeasurableSurface(face);
   AreaElement j;
   if (surface.IsNull() || !ElementOf(surface, j)) return false;
-  // A scaled placement scales the area; such faces are left to the integration.
-  if (std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return false;
   double sum = 0;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
@@ -345,28 +349,22 @@ bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
 
 namespace {
 
-// The face's surface where it is a non-periodic B-spline (under any rectangular trims) and
-// the face is placed without a scale, so that the surface's own area element measures it;
-// null otherwise.
+// The face's measurable surface (above) where it is a non-periodic B-spline; null otherwise.
 Handle(Geom_BSplineSurface) MeasurableSpline(const TopoDS_Face& face) {
-  TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
-    surface = trimmed->BasisSurface();
-  const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
-  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic() ||
-      std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12)
-    return {};
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(MeasurableSurface(face));
+  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic()) return {};
   return spline;
 }
 
 // An edge's p-curve where it is an iso-line of its surface: `axis` 0 where u is constant
 // (then `at` is that u, and `from`/`to` the v at the edge's ends), 1 where v is. A line counts
-// where its direction has an exact zero, a B-spline where every pole has the same coordinate:
-// the curve then keeps that coordinate exactly.
+// where its direction has an exact zero: it then keeps that coordinate exactly. A B-spline
+// counts where its poles' coordinate spreads over no more than `spread` (0 where every pole has
+// the same): the curve, in its poles' hull, keeps within that spread of its first pole's.
 struct IsoSide {
   int axis = 0;
   double at = 0, from = 0, to = 0;
+  double spread = 0;
 };
 
 bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& side) {
@@ -376,14 +374,17 @@ bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& s
     else return false;
     side.at = line->Location().Coord(side.axis + 1);
   } else if (auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve)) {
-    auto constant = [&](int k) {
-      for (int i = 2; i <= spline->NbPoles(); ++i)
-        if (spline->Pole(i).Coord(k) != spline->Pole(1).Coord(k)) return false;
-      return true;
-    };
-    if (constant(1)) side.axis = 0;
-    else if (constant(2)) side.axis = 1;
-    else return false;
+    // Each coordinate's spread over the poles; the side runs along the coordinate that spreads
+    // least, a modeller's rounding of a constant one.
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= spline->NbPoles(); ++i)
+      for (int k = 0; k < 2; ++k) {
+        low[k] = std::min(low[k], spline->Pole(i).Coord(k + 1));
+        high[k] = std::max(high[k], spline->Pole(i).Coord(k + 1));
+      }
+    side.axis = high[0] - low[0] <= high[1] - low[1] ? 0 : 1;
+    side.spread = std::max(high[side.axis] - spline->Pole(1).Coord(side.axis + 1),
+                           spline->Pole(1).Coord(side.axis + 1) - low[side.axis]);
     side.at = spline->Pole(1).Coord(side.axis + 1);
   } else {
     return false;
@@ -392,156 +393,6 @@ bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& s
   side.to = curve->Value(l).Coord(2 - side.axis);
   return true;
 }
-
-// The area of one cell [a, b] x [c, d] of a non-periodic B-spline surface's knot grid, inside
-// one knot span each way: Gauss–Legendre of order n each way on |Su x Sv|, the surface's first
-// derivatives from its basis functions, each direction's worked out once per node.
-double CellArea(const Geom_BSplineSurface& s, double a, double b, double c, double d, int n) {
-  math_Vector x(1, n), w(1, n);
-  math::GaussPoints(n, x);
-  math::GaussWeights(n, w);
-  const double mu = 0.5 * (a + b), hu = 0.5 * (b - a), mv = 0.5 * (c + d), hv = 0.5 * (d - c);
-  const int pu = s.UDegree() + 1, pv = s.VDegree() + 1;
-  const TColStd_Array2OfReal* weights = s.Weights();
-  math_Matrix bu(1, 2, 1, pu), bv(1, 2, 1, pv);
-  // The v basis and its derivative at every v node; the span's first pole the same for all.
-  std::vector<double> vBasis(2 * pv * n);
-  int v0 = 0, u0 = 0;
-  for (int j = 0; j < n; ++j) {
-    BSplCLib::EvalBsplineBasis(1, pv, s.VKnotSequence(), mv + hv * x(j + 1), v0, bv);
-    for (int k = 0; k < pv; ++k) {
-      vBasis[2 * pv * j + k] = bv(1, k + 1);
-      vBasis[2 * pv * j + pv + k] = bv(2, k + 1);
-    }
-  }
-  // Per pole column of the span, the weighted point and its u derivative at the u node, in
-  // homogeneous coordinates (x, y, z, weight).
-  std::vector<double> column(8 * pv);
-  double sum = 0;
-  for (int i = 1; i <= n; ++i) {
-    BSplCLib::EvalBsplineBasis(1, pu, s.UKnotSequence(), mu + hu * x(i), u0, bu);
-    for (int k = 0; k < pv; ++k) {
-      double* h = &column[8 * k];
-      std::fill(h, h + 8, 0.0);
-      for (int m = 0; m < pu; ++m) {
-        const gp_Pnt& pole = s.Pole(u0 + m, v0 + k);
-        const double weight = weights ? (*weights)(u0 + m, v0 + k) : 1.0;
-        const double n0 = bu(1, m + 1) * weight, n1 = bu(2, m + 1) * weight;
-        h[0] += n0 * pole.X(), h[1] += n0 * pole.Y(), h[2] += n0 * pole.Z(), h[3] += n0;
-        h[4] += n1 * pole.X(), h[5] += n1 * pole.Y(), h[6] += n1 * pole.Z(), h[7] += n1;
-      }
-    }
-    double line = 0;
-    for (int j = 0; j < n; ++j) {
-      const double* m0 = &vBasis[2 * pv * j];
-      const double* m1 = m0 + pv;
-      double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
-      for (int k = 0; k < pv; ++k) {
-        const double* h = &column[8 * k];
-        for (int t = 0; t < 4; ++t) {
-          p[t] += m0[k] * h[t];
-          pU[t] += m0[k] * h[4 + t];
-          pV[t] += m1[k] * h[t];
-        }
-      }
-      gp_Vec su(pU[0], pU[1], pU[2]), sv(pV[0], pV[1], pV[2]);
-      if (weights) {
-        const gp_Vec point(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
-        su = (su - point * pU[3]) / p[3];
-        sv = (sv - point * pV[3]) / p[3];
-      }
-      line += w(j + 1) * su.Crossed(sv).Magnitude();
-    }
-    sum += w(i) * line;
-  }
-  return sum * hu * hv;
-}
-
-}  // namespace
-
-bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
-  const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
-  const Handle(Geom_BSplineSurface) spline = MeasurableSpline(face);
-  if (spline.IsNull()) return false;
-  std::vector<IsoSide> sides;
-  // Per axis, the constant coordinates met: the rectangle's two sides.
-  double box[2][2] = {{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}};
-  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    double f = 0, l = 0;
-    Handle(Geom2d_Curve) curve;
-    IsoSide side;
-    if (!BoundaryCurve(edge, face, curve, f, l) || !IsoSideOf(curve, f, l, side)) return false;
-    if (edge.Orientation() == TopAbs_REVERSED) std::swap(side.from, side.to);
-    box[side.axis][0] = std::min(box[side.axis][0], side.at);
-    box[side.axis][1] = std::max(box[side.axis][1], side.at);
-    sides.push_back(side);
-  }
-  const double du = box[0][1] - box[0][0], dv = box[1][1] - box[1][0];
-  if (!(du > 0 && dv > 0)) return false;
-  // Every side lies on one of the four lines through the rectangle's sides, and of the regions
-  // those lines make only the rectangle is bounded: the loops' winding number is zero outside
-  // it, and their signed area is that number times the rectangle's. Both forms of that area,
-  // the integrals of u dv and of -v du, must come to the rectangle once, which a boundary not
-  // closed on the surface (a band without its seam) does not.
-  double uDv = 0, vDu = 0;
-  for (const IsoSide& side : sides) {
-    if (side.at != box[side.axis][0] && side.at != box[side.axis][1]) return false;
-    const double sweep = side.to - side.from;
-    if (side.axis == 0) uDv += (side.at - box[0][0]) * sweep;
-    else vDu -= (side.at - box[1][0]) * sweep;
-  }
-  const double rectangle = du * dv;
-  if (std::abs(uDv - rectangle) > 1e-9 * rectangle || std::abs(vDu - rectangle) > 1e-9 * rectangle)
-    return false;
-  double su0 = 0, su1 = 0, sv0 = 0, sv1 = 0;
-  spline->Bounds(su0, su1, sv0, sv1);
-  if (box[0][0] < su0 || box[0][1] > su1 || box[1][0] < sv0 || box[1][1] > sv1) return false;
-  // The rectangle cut at the surface's knots: the surface is one polynomial (or rational) patch
-  // on each cell, so Gauss–Legendre converges fast there.
-  auto cuts = [](const TColStd_Array1OfReal& knots, double from, double to) {
-    std::vector<double> at{from};
-    for (int i = knots.Lower(); i <= knots.Upper(); ++i)
-      if (knots(i) > from && knots(i) < to) at.push_back(knots(i));
-    at.push_back(to);
-    return at;
-  };
-  const std::vector<double> us = cuts(spline->UKnots(), box[0][0], box[0][1]);
-  const std::vector<double> vs = cuts(spline->VKnots(), box[1][0], box[1][1]);
-  // Each cell's order is raised until two orders agree to kAgreement of the cell's area, or of
-  // its share of the whole where the cell is smaller than that share: the sum is then within
-  // about twice kAgreement of the area, a fifth of the 1e-10 the checks' areas are measured
-  // to. (Far from the origin, as on a terrain's grid, the nodes' own rounding keeps two orders
-  // some 1e-12 apart.) A cell that does not settle by the highest order leaves the face to the
-  // integration.
-  constexpr double kAgreement = 1e-11;
-  static constexpr int kOrders[] = {4, 8, 12, 16, 24, 32, 48, 61};
-  const std::size_t cells = (us.size() - 1) * (vs.size() - 1);
-  std::vector<double> first(cells);
-  double coarse = 0;
-  for (std::size_t i = 0; i + 1 < us.size(); ++i)
-    for (std::size_t j = 0; j + 1 < vs.size(); ++j)
-      coarse += first[i * (vs.size() - 1) + j] = CellArea(*spline, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[0]);
-  const double share = std::abs(coarse) / static_cast<double>(cells);
-  double sum = 0;
-  for (std::size_t i = 0; i + 1 < us.size(); ++i)
-    for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
-      double previous = first[i * (vs.size() - 1) + j];
-      bool settled = false;
-      for (std::size_t k = 1; k < std::size(kOrders) && !settled; ++k) {
-        const double next = CellArea(*spline, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[k]);
-        settled = std::abs(next - previous) <= kAgreement * std::max(std::abs(next), share);
-        previous = next;
-      }
-      if (!settled) return false;
-      sum += previous;
-    }
-  if (!(sum > 0)) return false;
-  area = sum;
-  return true;
-}
-
-namespace {
 
 // The p + 1 B-spline basis functions of degree p that are not zero on the span of flat knots
 // k(i) <= t < k(i + 1) (the first is that of pole i - p), and their derivatives, by the
@@ -578,6 +429,7 @@ class CellElement {
     vFlat_ = LastFlat(s.VKnotSequence(), vLow_);
   }
 
+  // Sums the cell's pole rows with the v basis at v, for the points of that v.
   void AtV(double v) {
     double value[26], slope[26];
     SpanBasis(s_.VKnotSequence(), vFlat_, pv_, v, value, slope);
@@ -602,9 +454,25 @@ class CellElement {
     return u >= uLow_ - du && u <= uHigh_ + du && v >= vLow_ - dv && v <= vHigh_ + dv;
   }
 
-  double At(double u) const {
+  // The cell's u basis functions at one u, and their derivatives.
+  struct Basis {
     double value[26], slope[26];
-    SpanBasis(s_.UKnotSequence(), uFlat_, pu_, u, value, slope);
+  };
+  void UBasis(double u, Basis& basis) const {
+    SpanBasis(s_.UKnotSequence(), uFlat_, pu_, u, basis.value, basis.slope);
+  }
+
+  // |Su x Sv| at u on the v of the last AtV.
+  double At(double u) const {
+    Basis basis;
+    UBasis(u, basis);
+    return At(basis);
+  }
+
+  // The same at the u whose basis is given.
+  double At(const Basis& basis) const {
+    const double* value = basis.value;
+    const double* slope = basis.slope;
     double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
     for (int m = 0; m <= pu_; ++m) {
       const double* h = &rows_[8 * m];
@@ -646,7 +514,128 @@ int SpanHolding(const TColStd_Array1OfReal& knots, double from, double to) {
   return 0;
 }
 
+// The area of one cell [a, b] x [c, d] of a non-periodic B-spline surface's knot grid, inside
+// the knot cell `element` takes: Gauss–Legendre of order n each way on |Su x Sv|, the u basis
+// worked out once per u node and the cell's pole rows summed once per v node.
+double CellArea(CellElement& element, double a, double b, double c, double d, int n) {
+  math_Vector x(1, n), w(1, n);
+  math::GaussPoints(n, x);
+  math::GaussWeights(n, w);
+  const double mu = 0.5 * (a + b), hu = 0.5 * (b - a), mv = 0.5 * (c + d), hv = 0.5 * (d - c);
+  std::vector<CellElement::Basis> uBasis(n);
+  for (int i = 0; i < n; ++i) element.UBasis(mu + hu * x(i + 1), uBasis[i]);
+  double sum = 0;
+  for (int j = 1; j <= n; ++j) {
+    element.AtV(mv + hv * x(j));
+    double line = 0;
+    for (int i = 0; i < n; ++i) line += w(i + 1) * element.At(uBasis[i]);
+    sum += w(j) * line;
+  }
+  return sum * hu * hv;
+}
+
 }  // namespace
+
+bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
+  const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
+  const Handle(Geom_BSplineSurface) spline = MeasurableSpline(face);
+  if (spline.IsNull()) return false;
+  std::vector<IsoSide> sides;
+  // Per axis, the constant coordinates met: the rectangle's two sides.
+  double box[2][2] = {{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}};
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    double f = 0, l = 0;
+    Handle(Geom2d_Curve) curve;
+    IsoSide side;
+    if (!BoundaryCurve(edge, face, curve, f, l) || !IsoSideOf(curve, f, l, side)) return false;
+    if (edge.Orientation() == TopAbs_REVERSED) std::swap(side.from, side.to);
+    box[side.axis][0] = std::min(box[side.axis][0], side.at);
+    box[side.axis][1] = std::max(box[side.axis][1], side.at);
+    sides.push_back(side);
+  }
+  const double du = box[0][1] - box[0][0], dv = box[1][1] - box[1][0];
+  if (!(du > 0 && dv > 0)) return false;
+  // A side may stray from its line by the spread of its poles (a modeller's rounding, 1e-13 of
+  // the box on hammer.brep) and meet its line's other sides within that: up to kStray of the
+  // box across it, which moves the area by about that share of it (so within 4 kStray on the
+  // four sides, beside the cells' 2e-11 below, and inside the 1e-10 the checks' areas are
+  // measured to).
+  constexpr double kStray = 1e-11;
+  // Every side lies on one of the four lines through the rectangle's sides, and of the regions
+  // those lines make only the rectangle is bounded: the loops' winding number is zero outside
+  // it, and their signed area is that number times the rectangle's. Both forms of that area,
+  // the integrals of u dv and of -v du, must come to the rectangle once, which a boundary not
+  // closed on the surface (a band without its seam) does not.
+  double uDv = 0, vDu = 0;
+  for (const IsoSide& side : sides) {
+    const double across = side.axis == 0 ? du : dv, stray = kStray * across;
+    const double* line = box[side.axis];
+    if (side.spread > stray) return false;
+    const bool low = std::abs(side.at - line[0]) <= stray, high = std::abs(side.at - line[1]) <= stray;
+    if (!low && !high) return false;
+    const double sweep = side.to - side.from;
+    if (side.axis == 0) uDv += (low ? 0.0 : du) * sweep;
+    else vDu -= (low ? 0.0 : dv) * sweep;
+  }
+  const double rectangle = du * dv;
+  if (std::abs(uDv - rectangle) > 1e-9 * rectangle || std::abs(vDu - rectangle) > 1e-9 * rectangle)
+    return false;
+  double su0 = 0, su1 = 0, sv0 = 0, sv1 = 0;
+  spline->Bounds(su0, su1, sv0, sv1);
+  if (box[0][0] < su0 || box[0][1] > su1 || box[1][0] < sv0 || box[1][1] > sv1) return false;
+  // The rectangle cut at the surface's knots: the surface is one polynomial (or rational) patch
+  // on each cell, so Gauss–Legendre converges fast there.
+  auto cuts = [](const TColStd_Array1OfReal& knots, double from, double to) {
+    std::vector<double> at{from};
+    for (int i = knots.Lower(); i <= knots.Upper(); ++i)
+      if (knots(i) > from && knots(i) < to) at.push_back(knots(i));
+    at.push_back(to);
+    return at;
+  };
+  const std::vector<double> us = cuts(spline->UKnots(), box[0][0], box[0][1]);
+  const std::vector<double> vs = cuts(spline->VKnots(), box[1][0], box[1][1]);
+  // Each cell's order is raised until two orders agree to kAgreement of the cell's area, or of
+  // its share of the whole where the cell is smaller than that share: the sum is then within
+  // about twice kAgreement of the area, a fifth of the 1e-10 the checks' areas are measured
+  // to. (Far from the origin, as on a terrain's grid, the nodes' own rounding keeps two orders
+  // some 1e-12 apart.) A cell that does not settle by the highest order leaves the face to the
+  // integration.
+  constexpr double kAgreement = 1e-11;
+  static constexpr int kOrders[] = {4, 8, 12, 16, 24, 32, 48, 61};
+  const std::size_t cells = (us.size() - 1) * (vs.size() - 1);
+  // The surface's knot spans holding each column and row of cells.
+  std::vector<int> uSpans(us.size() - 1), vSpans(vs.size() - 1);
+  for (std::size_t i = 0; i + 1 < us.size(); ++i)
+    if ((uSpans[i] = SpanHolding(spline->UKnots(), us[i], us[i + 1])) == 0) return false;
+  for (std::size_t j = 0; j + 1 < vs.size(); ++j)
+    if ((vSpans[j] = SpanHolding(spline->VKnots(), vs[j], vs[j + 1])) == 0) return false;
+  std::vector<double> first(cells);
+  double coarse = 0;
+  for (std::size_t i = 0; i + 1 < us.size(); ++i)
+    for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+      CellElement element(*spline, uSpans[i], vSpans[j]);
+      coarse += first[i * (vs.size() - 1) + j] = CellArea(element, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[0]);
+    }
+  const double share = std::abs(coarse) / static_cast<double>(cells);
+  double sum = 0;
+  for (std::size_t i = 0; i + 1 < us.size(); ++i)
+    for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+      CellElement element(*spline, uSpans[i], vSpans[j]);
+      double previous = first[i * (vs.size() - 1) + j];
+      bool settled = false;
+      for (std::size_t k = 1; k < std::size(kOrders) && !settled; ++k) {
+        const double next = CellArea(element, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[k]);
+        settled = std::abs(next - previous) <= kAgreement * std::max(std::abs(next), share);
+        previous = next;
+      }
+      if (!settled) return false;
+      sum += previous;
+    }
+  if (!(sum > 0)) return false;
+  area = sum;
+  return true;
+}
 
 bool SplineCellArea(const TopoDS_Face& given, double u0, double u1, double v0, double v1, double& area) {
   const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));

@@ -246,6 +246,15 @@ class EdgeObj final : public TopoObject<IEdge> {
   // every check asks every edge for its ends, most of them several times.
   mutable bool endsKnown_ = false;
   mutable gp_Pnt startPoint_, endPoint_;
+  // The curve's point and first derivative at the start, end and middle of the range, from the
+  // first evaluation there: the checks ask each co-edge of an edge for its points, tangents and
+  // normals at the edge's ends and middle.
+  struct KeptEvaluation {
+    bool known = false;
+    gp_Pnt point;
+    gp_Vec slope;
+  };
+  mutable KeptEvaluation keptEvaluations_[3];
 };
 
 class CoEdgeObj final : public TopoObject<ICoEdge> {
@@ -265,6 +274,17 @@ class CoEdgeObj final : public TopoObject<ICoEdge> {
   bool along = true;
   CoEdgeObj* next = nullptr;
   CoEdgeObj* partner = nullptr;
+
+  // The edge's curve on the loop's face in this co-edge's sense, with its range, looked up at
+  // the first request for surface parameters (null where the edge has none that shares its
+  // parameters); forgotten with the edge's curve.
+  void ForgetSurfaceCurve() { surfaceCurveKnown_ = false; }
+
+ private:
+  bool SurfaceCurve(Handle(Geom2d_Curve)& curve, double& f, double& l);
+  bool surfaceCurveKnown_ = false;
+  Handle(Geom2d_Curve) surfaceCurve_;
+  double surfaceCurveStart_ = 0, surfaceCurveEnd_ = 0;
 };
 
 class LoopObj final : public TopoObject<ILoop2> {
@@ -431,8 +451,9 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
 bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 
 // The area of a face on a non-periodic B-spline surface whose boundary is a rectangle of the
-// surface's iso-lines (every p-curve a line or B-spline of constant u or v, the loops winding
-// once round the rectangle they make): the double integral of |Su x Sv| over that rectangle,
+// surface's iso-lines (every p-curve a line or B-spline of constant u or v, a B-spline's
+// poles spread by no more than 1e-11 of the rectangle across it, the loops winding once round
+// the rectangle they make): the double integral of |Su x Sv| over that rectangle,
 // by Gauss–Legendre on each cell of the surface's knots, each cell's order raised until two
 // orders agree to 1e-11. False, with `area` untouched, for every other face, where an edge lies
 // inside the face (INTERNAL or EXTERNAL), where the face is placed with a scale, or where a

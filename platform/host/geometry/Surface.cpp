@@ -110,6 +110,10 @@ class SurfaceObj final : public com::ComObject<ISurface> {
     gp_Pnt p;
     gp_Vec du, dv;
     surface->D1(u, v, p, du, dv);
+    return NormalFrom(u, v, du, dv);
+  }
+  // The same from the first derivatives at (u, v) the caller has already evaluated.
+  gp_Vec NormalFrom(double u, double v, const gp_Vec& du, const gp_Vec& dv) const {
     gp_Vec n = du.Crossed(dv);
     if (n.Magnitude() > 1e-14) return n.Normalized();
     GeomLProp_SLProps props(surface, u, v, 1, 1e-9);
@@ -291,7 +295,9 @@ class SurfaceObj final : public com::ComObject<ISurface> {
     HOST_REQUEST("ISurface::IEvaluate");
     if (!out) return E_POINTER;
     if (nu < 0 || nv < 0 || (nu + 1) * (nv + 1) > 9) return E_INVALIDARG;
-    std::vector<double> r(3 * ((nu + 1) * (nv + 1) + 1));
+    // Written here first, so that a failed evaluation leaves the caller's array as it was.
+    double r[3 * (9 + 1)];
+    const std::size_t count = 3 * ((nu + 1) * (nv + 1) + 1);
     if (!Guarded([&] {
           // First derivatives come from D1: OCCT's DN for a cone drops the axial part of
           // the v derivative.
@@ -309,7 +315,7 @@ class SurfaceObj final : public com::ComObject<ISurface> {
               r[k + 1] = d.Y();
               r[k + 2] = d.Z();
             }
-          gp_Vec n = NormalAt(u, v);
+          gp_Vec n = NormalFrom(u, v, du, dv);
           std::size_t k = 3 * (nu + 1) * (nv + 1);
           r[k] = n.X();
           r[k + 1] = n.Y();
@@ -317,7 +323,7 @@ class SurfaceObj final : public com::ComObject<ISurface> {
           return true;
         }))
       return E_FAIL;
-    std::copy(r.begin(), r.end(), out);
+    std::copy(r, r + count, out);
     return S_OK;
   }
   // The nearest point of the whole underlying surface, not only of the parameter box: a

@@ -72,6 +72,8 @@ bool EdgeObj::Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const {
 void EdgeObj::ForgetCurve() {
   placedCurve_.Nullify();
   endsKnown_ = false;
+  for (KeptEvaluation& kept : keptEvaluations_) kept.known = false;
+  for (CoEdgeObj* coedge : coedges) coedge->ForgetSurfaceCurve();
   curveCache.Reset();
   lengthCache.reset();
 }
@@ -100,13 +102,22 @@ HRESULT EdgeObj::IEvaluate(double t, double* v) {
   Handle(Geom_Curve) c;
   double t0, t1;
   if (!Curve(c, t0, t1)) return E_FAIL;
-  gp_Pnt p;
-  gp_Vec d;
-  if (!Guarded([&] {
-        c->D1(t, p, d);
-        return true;
-      }))
-    return E_FAIL;
+  KeptEvaluation* kept = t == t0                ? &keptEvaluations_[0]
+                         : t == t1              ? &keptEvaluations_[1]
+                         : t == 0.5 * (t0 + t1) ? &keptEvaluations_[2]
+                                                : nullptr;
+  KeptEvaluation here;
+  KeptEvaluation& e = kept ? *kept : here;
+  if (!e.known) {
+    if (!Guarded([&] {
+          c->D1(t, e.point, e.slope);
+          return true;
+        }))
+      return E_FAIL;
+    e.known = true;
+  }
+  const gp_Pnt& p = e.point;
+  const gp_Vec& d = e.slope;
   double out[7] = {p.X(), p.Y(), p.Z(), d.X(), d.Y(), d.Z(), t};
   std::copy(out, out + 7, v);
   return S_OK;
@@ -267,12 +278,9 @@ HRESULT CoEdgeObj::IGetSurfaceParams(double t, double* uv) {
   if (!edge || !loop || !loop->face) return E_FAIL;
   gp_Pnt2d at;
   if (!Guarded([&] {
-        // Only a curve that shares the edge's parameters answers for an edge parameter.
-        if (!BRep_Tool::SameParameter(edge->edge)) return false;
-        const TopoDS_Edge use = TopoDS::Edge(edge->edge.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
         double f = 0, l = 0;
-        Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(use, loop->face->face, f, l);
-        if (c.IsNull()) return false;
+        Handle(Geom2d_Curve) c;
+        if (!SurfaceCurve(c, f, l)) return false;
         const double slack = 1e-9 * std::max(1.0, std::abs(l - f));
         if (t < std::min(f, l) - slack || t > std::max(f, l) + slack) return false;
         at = c->Value(t);
@@ -282,6 +290,22 @@ HRESULT CoEdgeObj::IGetSurfaceParams(double t, double* uv) {
   uv[0] = at.X();
   uv[1] = at.Y();
   return S_OK;
+}
+
+bool CoEdgeObj::SurfaceCurve(Handle(Geom2d_Curve)& curve, double& f, double& l) {
+  if (!surfaceCurveKnown_) {
+    surfaceCurve_.Nullify();
+    // Only a curve that shares the edge's parameters answers for an edge parameter.
+    if (BRep_Tool::SameParameter(edge->edge)) {
+      const TopoDS_Edge use = TopoDS::Edge(edge->edge.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
+      surfaceCurve_ = BRep_Tool::CurveOnSurface(use, loop->face->face, surfaceCurveStart_, surfaceCurveEnd_);
+    }
+    surfaceCurveKnown_ = true;
+  }
+  curve = surfaceCurve_;
+  f = surfaceCurveStart_;
+  l = surfaceCurveEnd_;
+  return !curve.IsNull();
 }
 
 HRESULT CoEdgeObj::GetSense(VARIANT_BOOL* out) {

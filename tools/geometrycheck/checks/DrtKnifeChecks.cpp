@@ -141,11 +141,12 @@ Outcome DrtKnifeVertexAlgorithm::FindInFaces(const DrtFaceList& faces,
         if (!DrtNotifyProgress(DrtPhaseCode(DRT_PRE_SKEW_VERTEX_ANGLE_ANALYSIS), host)) return DrtUserAbort();
         const MILFace face(host);
         MILEntityList loops;
-        face.GetLoops(loops);
+        // The face's loop count is the count of this list (the count of loops is taken by
+        // listing them): counted once, not walked again before each loop (a plate with
+        // thousands of holes has thousands of loops on one face).
+        const int listed = face.GetLoops(loops).value;
+        const int loopCount = std::min(listed, loops.GetCount());
         DrtSkewVertexAngle* last = nullptr;
-        // Asked once: the host counts a face's loops by walking them (a plate with thousands of
-        // holes has thousands of loops on one face).
-        const int loopCount = std::min(face.GetNumLoops().value, loops.GetCount());
         for (int j = 0; j < loopCount; ++j) {
             const MILLoop loop(static_cast<ILoop2*>(loops.GetAt(j)));
             MILCoEdge a = loop.FirstCoEdge();

@@ -47,6 +47,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -688,15 +689,21 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
 }
 
 // Real models' B-spline faces measured without OCCT's integration, at least as many as each
-// model has: those bounded by a rectangle of their surface's iso-lines, and the others that
-// lie in one knot cell of their surface. Each against OCCT's integration to 1e-10 of the same
-// face: the checks compare these areas with their thresholds and record them. The rectangles
-// agree to 1e-10; Green's theorem on a cell to 2e-10, the integration's own precision (on
-// CrankArm OCCT's value at 1e-10 is 1.4e-10 from its own at 1e-13, which is within 5e-12 of
-// the cell's).
+// model has: those bounded by a rectangle of their surface's iso-lines (on hammer.brep most of
+// them with sides whose poles stray by rounding), and those that lie in one knot cell of their
+// surface, each way on every face it covers. Each against OCCT's integration to 1e-10 of the
+// same face (to 1e-13 on hammer): the checks compare these areas with their thresholds and
+// record them. The rectangles agree to 1e-10; Green's theorem on a cell to 2e-10, the
+// integration's own precision (on CrankArm OCCT's value at 1e-10 is 1.4e-10 from its own at
+// 1e-13, which is within 5e-12 of the cell's).
 struct SplineAreaCase {
   const char* model;
   int rectangles, cells;
+  // The integration's tolerance for the reference (on hammer.brep its value to 1e-10 stands up
+  // to 1.8e-8 off its own to 1e-13), and how far Green's theorem on a cell may be from it (on
+  // hammer 2.4e-10, the integration's own precision there).
+  double reference = 1e-10;
+  double cellBound = 2e-10;
 };
 
 std::ostream& operator<<(std::ostream& os, const SplineAreaCase& c) { return os << c.model; }
@@ -705,6 +712,7 @@ const SplineAreaCase kSplineAreaCases[] = {
     {"iges/bearing.iges", 157, 55},
     {"occ/shell1.brep", 76, 15},
     {"occ/CrankArm.brep", 2, 10},
+    {"occ/hammer.brep", 21, 18, 1e-13, 2.5e-10},
 };
 
 class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
@@ -717,17 +725,23 @@ TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   double worst = 0;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& face = TopoDS::Face(ex.Current());
-    double area = -1, u0, u1, v0, v1;
+    double rectangleArea = -1, cellArea = -1, u0, u1, v0, v1;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
-    const bool rectangle = platform::geometry::IsoRectangleArea(face, area);
-    if (!rectangle && !platform::geometry::SplineCellArea(face, u0, u1, v0, v1, area)) continue;
-    ++(rectangle ? rectangles : cells);
+    // Each way on every face it covers, also where the other covers it too.
+    const bool rectangle = platform::geometry::IsoRectangleArea(face, rectangleArea);
+    const bool cell = platform::geometry::SplineCellArea(face, u0, u1, v0, v1, cellArea);
+    if (!rectangle && !cell) continue;
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(face, props, 1e-10);
-    const double rel = std::abs(area - props.Mass()) / props.Mass();
-    worst = std::max(worst, rel);
-    EXPECT_LE(rel, rectangle ? 1e-10 : 2e-10)
-        << (rectangle ? "knot cells " : "Green on the cell ") << area << ", integration " << props.Mass();
+    BRepGProp::SurfaceProperties(face, props, c.reference);
+    for (const auto& [covered, area, bound, count, what] :
+         {std::tuple{rectangle, rectangleArea, 1e-10, &rectangles, "knot cells "},
+          std::tuple{cell, cellArea, c.cellBound, &cells, "Green on the cell "}}) {
+      if (!covered) continue;
+      ++*count;
+      const double rel = std::abs(area - props.Mass()) / props.Mass();
+      worst = std::max(worst, rel);
+      EXPECT_LE(rel, bound) << what << area << ", integration " << props.Mass();
+    }
   }
   EXPECT_GE(rectangles, c.rectangles);
   EXPECT_GE(cells, c.cells);
@@ -838,6 +852,53 @@ TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
     double measured = -1;
     ASSERT_EQ(faces[0]->GetArea(&measured), S_OK) << what;
     EXPECT_NEAR(measured, props.Mass(), (green ? 1e-10 : 1e-12) * props.Mass()) << what;
+  }
+}
+
+// A rectangle of iso-lines on a B-spline sheet whose right side is a B-spline bowing inwards by
+// `stray` at its middle pole: measured on the knot cells while the stray is a rounding's (within
+// 1e-11 of the rectangle across), equal to the integration to 1e-13 of the face; declined,
+// and left to the other measures, once it bows by more.
+TEST(IsoRectangleArea, TakesSidesThatStrayByRoundingOnly) {
+  TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
+  ASSERT_TRUE(sheet.More());
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(sheet.Current()));
+  auto edgeOf = [&](const Handle(Geom2d_Curve)& curve, double f, double l) {
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(curve, surface, f, l);
+    BRepLib::BuildCurves3d(edge);
+    return edge;
+  };
+  auto lineOf = [&](const gp_Pnt2d& a, const gp_Pnt2d& b) {
+    return edgeOf(new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b))), 0, a.Distance(b));
+  };
+  const struct {
+    double stray;
+    bool taken;
+  } cases[] = {{1e-14, true}, {2e-12, true}, {1e-6, false}, {1e-3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stray);
+    TColgp_Array1OfPnt2d poles(1, 3);
+    poles(1) = gp_Pnt2d(1, 0), poles(2) = gp_Pnt2d(1 - c.stray, 0.5), poles(3) = gp_Pnt2d(1, 1);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0, knots(2) = 1;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities(1) = multiplicities(2) = 3;
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(lineOf({0, 0}, {1, 0}));
+    wire.Add(edgeOf(new Geom2d_BSplineCurve(poles, knots, multiplicities, 2), 0, 1));
+    wire.Add(lineOf({1, 1}, {0, 1}));
+    wire.Add(lineOf({0, 1}, {0, 0}));
+    ASSERT_TRUE(wire.IsDone());
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(surface, wire.Wire());
+    double area = -1;
+    EXPECT_EQ(platform::geometry::IsoRectangleArea(face, area), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(area, -1);
+      continue;
+    }
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-13);
+    EXPECT_NEAR(area, props.Mass(), 1e-10 * props.Mass());
   }
 }
 

@@ -376,6 +376,58 @@ TEST(BodyTransform, EdgeCurvesFollowMovesInPlace) {
   }
 }
 
+// Each co-edge's points and tangents at the ends and middle of its edge, and its face's surface
+// parameters there, follow a scale in place after they were asked (the edge keeps those
+// evaluations and the co-edge its curve on the face until their shapes change): on a cylinder
+// and a box, whose lines change their parameter ranges with the scale.
+TEST(BodyTransform, CoEdgeEndsAndSurfaceParametersFollowAScaleInPlace) {
+  for (const TopoDS_Shape& shape : {CylinderShape(1.5, 2), BoxShape(1, 2, 3)}) {
+    ComPtr<IBody2> body = BodyOf(shape);
+    ASSERT_TRUE(body);
+    struct Spot {
+      gp_Pnt point;
+      gp_Dir tangent;
+    };
+    // Per co-edge, both ends and the middle; each checked against the co-edge's face's surface
+    // at its surface parameters.
+    auto look = [&](std::vector<Spot>& spots) {
+      for (auto& f : Faces(body.Get())) {
+        ComPtr<ISurface> surface = SurfaceOf(f.Get());
+        for (auto& l : Loops(f.Get()))
+          for (auto& ce : CoEdges(l.Get())) {
+            double params[12] = {};
+            ASSERT_EQ(ce->IGetCurveParams(params), S_OK);
+            for (const double t : {params[6], params[7], 0.5 * (params[6] + params[7])}) {
+              double at[7] = {}, uv[2] = {}, onSurface[6] = {};
+              ASSERT_EQ(ce->IEvaluate(t, at), S_OK);
+              ASSERT_EQ(ce->IGetSurfaceParams(t, uv), S_OK);
+              ASSERT_EQ(surface->IEvaluate(uv[0], uv[1], 0, 0, onSurface), S_OK);
+              const gp_Pnt point(at[0], at[1], at[2]);
+              EXPECT_LE(point.Distance(gp_Pnt(onSurface[0], onSurface[1], onSurface[2])), 1e-9);
+              spots.push_back({point, gp_Dir(at[3], at[4], at[5])});
+            }
+          }
+      }
+    };
+    std::vector<Spot> before, again, after;
+    look(before);
+    look(again);
+    ASSERT_EQ(again.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(again[i].point.Distance(before[i].point), 0.0);
+    const double twice[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+    VARIANT_BOOL done = 0;
+    ASSERT_EQ(body->ISetXform(twice, &done), S_OK);
+    ASSERT_EQ(done, 1);
+    look(after);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const gp_Pnt scaled(2 * before[i].point.X(), 2 * before[i].point.Y(), 2 * before[i].point.Z());
+      EXPECT_LE(after[i].point.Distance(scaled), 1e-9) << "spot " << i;
+      EXPECT_GT(after[i].tangent.Dot(before[i].tangent), 1 - 1e-9) << "spot " << i;
+    }
+  }
+}
+
 TEST(BodyTransform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
   ComPtr<IBody2> box = BodyOf(BoxShape());
   const double shear[16] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
