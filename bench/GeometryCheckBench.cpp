@@ -379,9 +379,11 @@ constexpr const char* kSampleFolder = "/usr/share/opencascade/data/";
 int main(int argc, char** argv) {
   // Memory freed by one side stays with the process for the other: glibc otherwise hands a large
   // block back to the system on its release (and a heap's top beyond its trim limit), and the side
-  // timed next pays a fault for every fresh 4 KB page of a block of the same size.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // timed next pays a fault for every fresh 4 KB page of a block of the same size. Blocks above
+  // 32 MB (glibc's most for its mapping threshold) are still mapped afresh, and a heap's free top
+  // beyond 64 MB still handed back, on both sides alike.
+  if (!mallopt(M_MMAP_THRESHOLD, 32 << 20) || !mallopt(M_TRIM_THRESHOLD, 64 << 20))
+    std::fprintf(stderr, "geometrycheck_bench: the allocator keeps its own limits; page faults may fall unevenly\n");
 
   if (argc < 2) {
     std::fprintf(stderr, "usage: geometrycheck_bench <install folder> [<model>...]\n");
@@ -401,14 +403,15 @@ int main(int argc, char** argv) {
   qmtlvcvInterface* tool = qmtlvcvInterface::Peek();
   // What either side loads or readies once (libraries, translators) is done before the timing,
   // and the memory a model's read takes is had from the system before either side's timed read:
-  // each model is read once by both, untimed. Otherwise the side timed first pays for the fresh
-  // pages that the other then reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms).
+  // each model is read once by both, untimed, as the timed reads are laid out (OCCT's read while
+  // the host's document is open). Otherwise the side timed first pays for the fresh pages that
+  // the other then reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms).
   auto warmUp = [&](const std::string& path) {
     long errors = 0, warnings = 0;
     std::string reason;
-    if (halvory::host::HostDocument* warm = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
-      app->CloseDocument(warm);
+    halvory::host::HostDocument* warm = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason);
     ReadShape(path);
+    if (warm) app->CloseDocument(warm);
   };
   std::printf(
       "| model | faces | edges | check | tool s | found | OCCT s | OCCT found | further OCCT s | further found "

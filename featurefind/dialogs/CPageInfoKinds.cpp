@@ -4,6 +4,7 @@
 #include "featuremodel/HoleWizardTables.h"
 #include "featuremodel/modCvWzdHole.h"
 #include "featuremodel/modFeature.h"
+#include "featurefind/qmrvnApp.h"
 #include "framework/CResHandleScope.h"
 #include "platform/com/ComBase.h"
 #include "platform/host/ISolidFeatureDefinitions.h"
@@ -12,12 +13,7 @@
 using Layout = cvUIHolePageLayout;
 using namespace cvUIHolePages;
 
-CString cvUIHolePages::ToolString(int id) {
-  CResHandleScope scope;
-  CString text;
-  text.LoadString(UINT(id));
-  return text;
-}
+CString cvUIHolePages::ToolString(int id) { return RvnText(UINT(id)); }
 
 double cvUIHolePages::ReadHoleValue(IWizardHoleFeatureData2* hole, const char* name, long* status) {
   double value = 0.0;

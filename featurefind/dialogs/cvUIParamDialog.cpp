@@ -7,7 +7,7 @@
 #include "framework/CCvApp.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/CHelpDispatcher.h"
-#include "framework/CResHandleScope.h"
+#include "featurefind/qmrvnApp.h"
 #include "framework/CvToolApp.h"
 #include "platform/mfc/Controls.h"
 
@@ -61,12 +61,7 @@ void cvUIParamDialog::EnableItems(std::initializer_list<int> ids, bool enable) {
     if (CWnd* item = GetDlgItem(id)) item->EnableWindow(enable ? TRUE : FALSE);
 }
 
-CString cvUIParamDialog::ToolText(int id) {
-  CResHandleScope scope;
-  CString text;
-  text.LoadString(UINT(id));
-  return text;
-}
+CString cvUIParamDialog::ToolText(int id) { return RvnText(UINT(id)); }
 
 void cvUIParamDialog::SetItemCaption(int id, int stringId) {
   if (CWnd* item = GetDlgItem(id)) item->SetWindowText(ToolText(stringId));

@@ -194,6 +194,7 @@ TEST_F(FeatureListTest, AReplaceMakesThePartOnceAndItsWriteBackNotAgain) {
     modFeature* dome = m_list.found[c.dome];
     const double height = DomeHeight(dome);
     const std::vector<std::string> bodies = BodyTexts(m_doc);
+    ASSERT_FALSE(bodies.empty());
     std::unique_ptr<modFeature> work(new modDome(nullptr, nullptr));
     SetDomeHeight(work.get(), c.height, 3);
     if (c.refusing) requestlog::InjectFailure(c.refusing, E_FAIL, 1);
@@ -205,6 +206,12 @@ TEST_F(FeatureListTest, AReplaceMakesThePartOnceAndItsWriteBackNotAgain) {
       continue;
     }
     EXPECT_NEAR(DomeHeight(dome), height, 1e-12);
+    // The host's own feature, read afresh, holds the old height too.
+    com::ComPtr<IFeature> host;
+    m_doc->FeatureByName(BstrArg(CString(dome->GetName().str().c_str())), host.Put());
+    ASSERT_TRUE(host);
+    modDome fresh(host.Get(), m_doc->AsModelDoc());
+    EXPECT_NEAR(DomeHeight(&fresh), height, 1e-12);
     EXPECT_EQ(BodyTexts(m_doc), bodies);
   }
 }

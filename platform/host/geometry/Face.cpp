@@ -558,9 +558,9 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   if (!(du > 0 && dv > 0)) return false;
   // A side may stray from its line by the spread of its poles (a modeller's rounding, 1e-13 of
   // the box on hammer.brep) and meet its line's other sides within that: up to kStray of the
-  // box across it, which moves the area by about that share of it (so within 4 kStray on the
-  // four sides, beside the cells' 2e-11 below, and inside the 1e-10 the checks' areas are
-  // measured to).
+  // box across it, which moves the area by about that share of it times the surface's area
+  // density along the side over its mean (for ordinary surfaces well inside the 1e-10 the
+  // checks' areas are measured to, beside the cells' 2e-11 below).
   constexpr double kStray = 1e-11;
   // Every side lies on one of the four lines through the rectangle's sides, and of the regions
   // those lines make only the rectangle is bounded: the loops' winding number is zero outside

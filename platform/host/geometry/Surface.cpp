@@ -294,7 +294,8 @@ class SurfaceObj final : public com::ComObject<ISurface> {
   HRESULT IEvaluate(double u, double v, long nu, long nv, double* out) override {
     HOST_REQUEST("ISurface::IEvaluate");
     if (!out) return E_POINTER;
-    if (nu < 0 || nv < 0 || (nu + 1) * (nv + 1) > 9) return E_INVALIDARG;
+    // Each order is bounded before the product, which would overflow for orders near LONG_MAX.
+    if (nu < 0 || nv < 0 || nu > 8 || nv > 8 || (nu + 1) * (nv + 1) > 9) return E_INVALIDARG;
     // Written here first, so that a failed evaluation leaves the caller's array as it was.
     double r[3 * (9 + 1)];
     const std::size_t count = 3 * ((nu + 1) * (nv + 1) + 1);

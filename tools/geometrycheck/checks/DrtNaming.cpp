@@ -138,11 +138,6 @@ MOD_ATTRIB_DEF* DeleteDefinition(MOD_ATTRIB_DEF*& definition)
 
 }  // namespace
 
-DrtEdgeNameAttrib::DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double length_)
-    : MOD_ATTRIB(entity, definition), length(length_)
-{
-}
-
 DrtEdgeNameAttrib::DrtEdgeNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double length_)
     : MOD_ATTRIB(entity, writer), length(length_)
 {
@@ -152,12 +147,6 @@ void* DrtEdgeNameAttrib::operator new(std::size_t size) { return KeptStorage<Drt
 void DrtEdgeNameAttrib::operator delete(void* object, std::size_t size)
 {
     KeptStorage<DrtEdgeNameAttrib>::Keep(object, size);
-}
-
-DrtFaceNameAttrib::DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area_,
-                                     double perimeter_)
-    : MOD_ATTRIB(entity, definition), area(area_), perimeter(perimeter_)
-{
 }
 
 DrtFaceNameAttrib::DrtFaceNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double area_, double perimeter_)

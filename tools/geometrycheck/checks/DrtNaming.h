@@ -18,7 +18,6 @@ class MILFace;
 
 class DrtEdgeNameAttrib : public MOD_ATTRIB {
 public:
-    DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double length);
     DrtEdgeNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double length);
     ~DrtEdgeNameAttrib() override = default;
     // Every check names each edge again and its unnaming deletes every object: the storage of
@@ -38,7 +37,6 @@ public:
 
 class DrtFaceNameAttrib : public MOD_ATTRIB {
 public:
-    DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area, double perimeter);
     DrtFaceNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double area, double perimeter);
     ~DrtFaceNameAttrib() override = default;
     // As the edges' objects.

@@ -698,7 +698,8 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
 // 1e-13, which is within 5e-12 of the cell's).
 struct SplineAreaCase {
   const char* model;
-  int rectangles, cells;
+  // Faces each way covers, and those only the knot cell covers.
+  int rectangles, cells, cellsOnly;
   // The integration's tolerance for the reference (on hammer.brep its value to 1e-10 stands up
   // to 1.8e-8 off its own to 1e-13), and how far Green's theorem on a cell may be from it (on
   // hammer 2.4e-10, the integration's own precision there).
@@ -709,10 +710,10 @@ struct SplineAreaCase {
 std::ostream& operator<<(std::ostream& os, const SplineAreaCase& c) { return os << c.model; }
 
 const SplineAreaCase kSplineAreaCases[] = {
-    {"iges/bearing.iges", 157, 55},
-    {"occ/shell1.brep", 76, 15},
-    {"occ/CrankArm.brep", 2, 10},
-    {"occ/hammer.brep", 21, 18, 1e-13, 2.5e-10},
+    {"iges/bearing.iges", 157, 212, 55},
+    {"occ/shell1.brep", 86, 99, 13},
+    {"occ/CrankArm.brep", 2, 12, 10},
+    {"occ/hammer.brep", 21, 18, 18, 1e-13, 2.5e-10},
 };
 
 class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
@@ -721,7 +722,7 @@ TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   const SplineAreaCase& c = GetParam();
   const TopoDS_Shape shape = DataShape(c.model);
   ASSERT_FALSE(shape.IsNull());
-  int rectangles = 0, cells = 0;
+  int rectangles = 0, cells = 0, cellsOnly = 0;
   double worst = 0;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& face = TopoDS::Face(ex.Current());
@@ -731,6 +732,7 @@ TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
     const bool rectangle = platform::geometry::IsoRectangleArea(face, rectangleArea);
     const bool cell = platform::geometry::SplineCellArea(face, u0, u1, v0, v1, cellArea);
     if (!rectangle && !cell) continue;
+    cellsOnly += !rectangle;
     GProp_GProps props;
     BRepGProp::SurfaceProperties(face, props, c.reference);
     for (const auto& [covered, area, bound, count, what] :
@@ -745,6 +747,7 @@ TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   }
   EXPECT_GE(rectangles, c.rectangles);
   EXPECT_GE(cells, c.cells);
+  EXPECT_GE(cellsOnly, c.cellsOnly);
   RecordProperty("worst_relative_difference", std::to_string(worst));
 }
 
@@ -857,8 +860,10 @@ TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
 
 // A rectangle of iso-lines on a B-spline sheet whose right side is a B-spline bowing inwards by
 // `stray` at its middle pole: measured on the knot cells while the stray is a rounding's (within
-// 1e-11 of the rectangle across), equal to the integration to 1e-13 of the face; declined,
-// and left to the other measures, once it bows by more.
+// 1e-11 of the rectangle across), equal to the integration to 1e-13 of the face within the
+// knot cells' own agreement (2e-11) and the share of the area the bow leaves out (two thirds of
+// the stray here, a unit square in the surface's parameters); declined, and left to the other
+// measures, once it bows by more.
 TEST(IsoRectangleArea, TakesSidesThatStrayByRoundingOnly) {
   TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
   ASSERT_TRUE(sheet.More());
@@ -874,7 +879,7 @@ TEST(IsoRectangleArea, TakesSidesThatStrayByRoundingOnly) {
   const struct {
     double stray;
     bool taken;
-  } cases[] = {{1e-14, true}, {2e-12, true}, {1e-6, false}, {1e-3, false}};
+  } cases[] = {{1e-14, true}, {2e-12, true}, {5e-12, true}, {2e-11, false}, {1e-6, false}, {1e-3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stray);
     TColgp_Array1OfPnt2d poles(1, 3);
@@ -898,7 +903,7 @@ TEST(IsoRectangleArea, TakesSidesThatStrayByRoundingOnly) {
     }
     GProp_GProps props;
     BRepGProp::SurfaceProperties(face, props, 1e-13);
-    EXPECT_NEAR(area, props.Mass(), 1e-10 * props.Mass());
+    EXPECT_NEAR(area, props.Mass(), (2e-11 + 2 * c.stray) * props.Mass());
   }
 }
 

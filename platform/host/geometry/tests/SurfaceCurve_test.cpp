@@ -2,6 +2,7 @@
 // evaluation, closest points and the "is the point on it" requests.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -335,7 +336,14 @@ TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
   EXPECT_NEAR(radial, 2, 1e-12);
   const double* n = e + 12;  // after (1+1)(1+1) triples
   EXPECT_NEAR(std::abs(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]) / radial, 1, 1e-12);
-  EXPECT_EQ(s->IEvaluate(u, v, 3, 3, e), E_INVALIDARG);
+  // Orders beyond the answer's room are refused and leave the array alone, those whose product
+  // overflows too.
+  const double kept = e[0];
+  for (const auto [nu, nv] : {std::pair<long, long>{3, 3}, {9, 0}, {0, 9}, {-1, 0}, {0x100000000L - 1, 0x100000000L - 1},
+                              {LONG_MAX, LONG_MAX}, {LONG_MAX, 0}}) {
+    EXPECT_EQ(s->IEvaluate(u, v, nu, nv, e), E_INVALIDARG) << nu << " " << nv;
+    EXPECT_EQ(e[0], kept);
+  }
 
   double c[11];
   ASSERT_EQ(s->IEvaluateAtPoint(e[0] * 1.5, e[1] * 1.5, e[2] * 1.5, c), S_OK);

@@ -224,7 +224,7 @@ unsigned char NoteVertexPost(int phase, void* pointer)
 
 // A square's four corners give four records; the face's POST carries the fourth. Each
 // co-edge's ends are asked of the host once, the first co-edge's again when the walk comes
-// round to it. The spike's sharp corner is the vertex at its tip.
+// round to it; the face's loops are listed once. The spike's sharp corner is the vertex at its tip.
 TEST_F(CheckTest, KnifeVertexRecordsAndTheirPost)
 {
     auto square = BodyOfShape(RectangleSheet(1, 1));
@@ -238,6 +238,9 @@ TEST_F(CheckTest, KnifeVertexRecordsAndTheirPost)
         halvory::platform::requestlog::Scope log;
         ASSERT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(89), results).code, 0);
         EXPECT_EQ(halvory::platform::requestlog::Count("ICoEdge::IGetCurveParams"), 5);
+        // The face's loops are listed once, and not walked again for their count.
+        EXPECT_EQ(halvory::platform::requestlog::Count("IFace2::GetLoopCount"), 1);
+        EXPECT_EQ(halvory::platform::requestlog::Count("IFace2::EnumLoops"), 1);
     }
     ASSERT_EQ(results.GetCount(), 4);
     EXPECT_EQ(g_vertexPosts, 1);
