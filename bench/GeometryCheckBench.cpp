@@ -402,158 +402,153 @@ int main(int argc, char** argv) {
   if (GetToolObject(app.Get(), &object) != S_OK) return 1;
   qmtlvcvInterface* tool = qmtlvcvInterface::Peek();
   // What either side loads or readies once (libraries, translators) is done before the timing,
-  // and the memory a model's read takes is had from the system before either side's timed read:
-  // each model is read once by both, untimed, as the timed reads are laid out (OCCT's read while
-  // the host's document is open). Otherwise the side timed first pays for the fresh pages that
-  // the other then reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms).
-  auto warmUp = [&](const std::string& path) {
-    long errors = 0, warnings = 0;
-    std::string reason;
-    halvory::host::HostDocument* warm = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason);
-    ReadShape(path);
-    if (warm) app->CloseDocument(warm);
-  };
+  // and the memory a model's read and checks take is had from the system before either side's
+  // timed work: each model is read and checked once by both, untimed and unprinted, as the timed
+  // pass then does. Otherwise the side timed first pays for the fresh pages that the other then
+  // reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms, in the open; the validity
+  // analysis's copies of its surface, 2 ms).
   std::printf(
       "| model | faces | edges | check | tool s | found | OCCT s | OCCT found | further OCCT s | further found "
       "|\n|---|---|---|---|---|---|---|---|---|---|\n");
-  for (const std::string& path : models) {
-    warmUp(path);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    halvory::host::HostDocument* opened = nullptr;
-    const double openTime =
-        SecondsOf([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
-    if (!opened) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-      continue;
-    }
-    if (tool->Init() != kTlvAutoOk) {
-      std::fprintf(stderr, "%s: Init refused\n", path.c_str());
-      app->CloseDocument(opened);
-      continue;
-    }
-    TopoDS_Shape shape;
-    const double readTime = SecondsOf([&] { shape = ReadShape(path); });
-    TopTools_IndexedMapOfShape faces, edges;
-    if (!shape.IsNull()) {
-      TopExp::MapShapes(shape, TopAbs_FACE, faces);
-      TopExp::MapShapes(shape, TopAbs_EDGE, edges);
-    }
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    auto cell = [](double value, bool time) {
-      return value < 0 ? std::string("-") : time ? std::to_string(value).substr(0, 6) : std::to_string(long(value));
-    };
-    auto row = [&](const char* check, double toolTime, long found, double occtTime, long occtFound,
-                   double furtherTime = -1, long furtherFound = -1) {
-      std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
-                  edges.Extent(), check, toolTime, cell(found, false).c_str(), cell(occtTime, true).c_str(),
-                  cell(occtFound, false).c_str(), cell(furtherTime, true).c_str(), cell(furtherFound, false).c_str());
-      std::fflush(stdout);
-    };
-    const bool exact = !shape.IsNull();
-    double toolTotal = openTime, occtTotal = exact ? readTime : 0.0;
-    // One check of the tool beside OCCT's analysis of the same (none: occt null).
-    auto timed = [&](const std::function<long()>& check, const std::function<long()>& occt, long& found,
-                     long& occtFound, double& occtTime) {
-      double t = SecondsOf([&] { found = check(); });
-      toolTotal += t;
-      occtTime = -1;
-      occtFound = -1;
-      if (exact && occt) {
-        occtTime = SecondsOf([&] { occtFound = occt(); });
-        occtTotal += occtTime;
+  for (const std::string& path : models)
+    for (const bool quiet : {true, false}) {
+      long errors = 0, warnings = 0;
+      std::string reason;
+      halvory::host::HostDocument* opened = nullptr;
+      const double openTime =
+          SecondsOf([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
+      if (!opened) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+        continue;
       }
-      return t;
-    };
-    // The further OCCT work after a check: its seconds and what it found, -1 without a model.
-    double furtherTotal = 0.0;
-    auto further = [&](const std::function<long()>& work, long& furtherFound) {
-      furtherFound = -1;
-      if (!exact) return -1.0;
-      const double seconds = SecondsOf([&] { furtherFound = work(); });
-      furtherTotal += seconds;
-      return seconds;
-    };
-    // The OCCT column's edge lengths and the further work's face areas, by map index.
-    std::vector<double> lengths(edges.Extent() + 1, 0.0);
-    std::vector<std::optional<double>> areas(faces.Extent() + 1);
-    long furtherFound = -1;
-    row("read", openTime, -1, exact ? readTime : -1, -1);
-    long status = 0, found = 0, occtFound = 0;
-    double occtTime = 0;
-    double t = timed([&] { return tool->GetShortEdgesCount(kThreshold, &status); },
-                     [&] {
-                       // Every edge's length is kept for the further work; a seam is no edge
-                       // of the host, so it is not counted.
-                       TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-                       TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-                       long n = 0;
-                       for (int e = 1; e <= edges.Extent(); ++e) {
-                         const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
-                         if (BRep_Tool::Degenerated(edge)) continue;
-                         BRepAdaptor_Curve c(edge);
-                         lengths[e] = GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter());
-                         if (lengths[e] < kThreshold && !IsSeam(edge, edgeFaces.FindFromKey(edge))) ++n;
-                       }
-                       return n;
-                     },
-                     found, occtFound, occtTime);
-    row("short edges", t, found, occtTime, occtFound);
-    long strip = 0;
-    t = timed([&] { return tool->GetSmallFacesCount(kThreshold, &status); },
-              [&] {
-                long spot = 0;
-                ShapeAnalysis_CheckSmallFace small;
-                for (int f = 1; f <= faces.Extent(); ++f) {
-                  const TopoDS_Face& face = TopoDS::Face(faces(f));
-                  if (small.CheckSpotFace(face, kThreshold) > 0) ++spot;
-                  TopoDS_Edge e1, e2;
-                  if (small.CheckStripFace(face, e1, e2, kThreshold)) ++strip;
-                }
-                return spot;
-              },
-              found, occtFound, occtTime);
-    double furtherTime = further([&] { return SmallFaceAreas(faces, edges, lengths, areas); }, furtherFound);
-    row("small faces (OCCT: spot and strip together; further: areas)", t, found, occtTime, occtFound, furtherTime,
-        furtherFound);
-    t = timed([&] { return tool->GetSliverFacesCount(kThreshold, &status); }, nullptr, found, occtFound, occtTime);
-    furtherTime = further([&] { return SliverFaces(faces, edges, lengths, areas); }, furtherFound);
-    row("sliver faces", t, found, -1, exact ? strip : -1, furtherTime, furtherFound);
-    t = timed([&] { return tool->GetKnifeEdgesCount(kKnifeAngle, &status); },
-              [&] { return KnifeEdges(shape, 180.0 - kKnifeAngle); }, found, occtFound, occtTime);
-    row("knife edges", t, found, occtTime, occtFound);
-    t = timed([&] { return tool->GetKnifeVerticesCount(kKnifeAngle, &status); }, nullptr, found, occtFound, occtTime);
-    furtherTime = further([&] { return KnifeVertices(faces, edges); }, furtherFound);
-    row("knife vertices", t, found, -1, -1, furtherTime, furtherFound);
-    t = timed(
-        [&] {
-          long edgesFound = tool->GetDiscontinuousEdgesCount(&status);
-          return edgesFound + tool->GetDiscontinuousFacesCount(&status);
-        },
-        [&] {
-          long c0 = 0;
-          for (int e = 1; e <= edges.Extent(); ++e)
-            if (!BRep_Tool::Degenerated(TopoDS::Edge(edges(e))) &&
-                BRepAdaptor_Curve(TopoDS::Edge(edges(e))).Continuity() == GeomAbs_C0)
-              ++c0;
-          for (int f = 1; f <= faces.Extent(); ++f) {
-            BRepAdaptor_Surface surface(TopoDS::Face(faces(f)));
-            if (surface.UContinuity() == GeomAbs_C0 || surface.VContinuity() == GeomAbs_C0) ++c0;
-          }
-          return c0;
-        },
-        found, occtFound, occtTime);
-    row("discontinuous edges and faces", t, found, occtTime, occtFound);
-    bool valid = false;
-    const double check = exact ? SecondsOf([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
-    if (exact) occtTotal += check;
-    row(valid ? "validity (OCCT: valid)" : "validity (OCCT: not valid)", 0, -1, check, -1);
-    row("read and all checks (further: with the OCCT column)", toolTotal, -1, exact ? occtTotal : -1, -1,
-        exact ? occtTotal + furtherTotal : -1);
-    tool->Close();
-    // The next model is the only open document.
-    app->CloseDocument(opened);
-  }
+      if (tool->Init() != kTlvAutoOk) {
+        std::fprintf(stderr, "%s: Init refused\n", path.c_str());
+        app->CloseDocument(opened);
+        continue;
+      }
+      TopoDS_Shape shape;
+      const double readTime = SecondsOf([&] { shape = ReadShape(path); });
+      TopTools_IndexedMapOfShape faces, edges;
+      if (!shape.IsNull()) {
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+      }
+      const std::string name = path.substr(path.find_last_of('/') + 1);
+      auto cell = [](double value, bool time) {
+        return value < 0 ? std::string("-") : time ? std::to_string(value).substr(0, 6) : std::to_string(long(value));
+      };
+      auto row = [&](const char* check, double toolTime, long found, double occtTime, long occtFound,
+                     double furtherTime = -1, long furtherFound = -1) {
+        if (quiet) return;
+        std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
+                    edges.Extent(), check, toolTime, cell(found, false).c_str(), cell(occtTime, true).c_str(),
+                    cell(occtFound, false).c_str(), cell(furtherTime, true).c_str(), cell(furtherFound, false).c_str());
+        std::fflush(stdout);
+      };
+      const bool exact = !shape.IsNull();
+      double toolTotal = openTime, occtTotal = exact ? readTime : 0.0;
+      // One check of the tool beside OCCT's analysis of the same (none: occt null).
+      auto timed = [&](const std::function<long()>& check, const std::function<long()>& occt, long& found,
+                       long& occtFound, double& occtTime) {
+        double t = SecondsOf([&] { found = check(); });
+        toolTotal += t;
+        occtTime = -1;
+        occtFound = -1;
+        if (exact && occt) {
+          occtTime = SecondsOf([&] { occtFound = occt(); });
+          occtTotal += occtTime;
+        }
+        return t;
+      };
+      // The further OCCT work after a check: its seconds and what it found, -1 without a model.
+      double furtherTotal = 0.0;
+      auto further = [&](const std::function<long()>& work, long& furtherFound) {
+        furtherFound = -1;
+        if (!exact) return -1.0;
+        const double seconds = SecondsOf([&] { furtherFound = work(); });
+        furtherTotal += seconds;
+        return seconds;
+      };
+      // The OCCT column's edge lengths and the further work's face areas, by map index.
+      std::vector<double> lengths(edges.Extent() + 1, 0.0);
+      std::vector<std::optional<double>> areas(faces.Extent() + 1);
+      long furtherFound = -1;
+      row("read", openTime, -1, exact ? readTime : -1, -1);
+      long status = 0, found = 0, occtFound = 0;
+      double occtTime = 0;
+      double t = timed([&] { return tool->GetShortEdgesCount(kThreshold, &status); },
+                       [&] {
+                         // Every edge's length is kept for the further work; a seam is no edge
+                         // of the host, so it is not counted.
+                         TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+                         TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+                         long n = 0;
+                         for (int e = 1; e <= edges.Extent(); ++e) {
+                           const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
+                           if (BRep_Tool::Degenerated(edge)) continue;
+                           BRepAdaptor_Curve c(edge);
+                           lengths[e] = GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter());
+                           if (lengths[e] < kThreshold && !IsSeam(edge, edgeFaces.FindFromKey(edge))) ++n;
+                         }
+                         return n;
+                       },
+                       found, occtFound, occtTime);
+      row("short edges", t, found, occtTime, occtFound);
+      long strip = 0;
+      t = timed([&] { return tool->GetSmallFacesCount(kThreshold, &status); },
+                [&] {
+                  long spot = 0;
+                  ShapeAnalysis_CheckSmallFace small;
+                  for (int f = 1; f <= faces.Extent(); ++f) {
+                    const TopoDS_Face& face = TopoDS::Face(faces(f));
+                    if (small.CheckSpotFace(face, kThreshold) > 0) ++spot;
+                    TopoDS_Edge e1, e2;
+                    if (small.CheckStripFace(face, e1, e2, kThreshold)) ++strip;
+                  }
+                  return spot;
+                },
+                found, occtFound, occtTime);
+      double furtherTime = further([&] { return SmallFaceAreas(faces, edges, lengths, areas); }, furtherFound);
+      row("small faces (OCCT: spot and strip together; further: areas)", t, found, occtTime, occtFound, furtherTime,
+          furtherFound);
+      t = timed([&] { return tool->GetSliverFacesCount(kThreshold, &status); }, nullptr, found, occtFound, occtTime);
+      furtherTime = further([&] { return SliverFaces(faces, edges, lengths, areas); }, furtherFound);
+      row("sliver faces", t, found, -1, exact ? strip : -1, furtherTime, furtherFound);
+      t = timed([&] { return tool->GetKnifeEdgesCount(kKnifeAngle, &status); },
+                [&] { return KnifeEdges(shape, 180.0 - kKnifeAngle); }, found, occtFound, occtTime);
+      row("knife edges", t, found, occtTime, occtFound);
+      t = timed([&] { return tool->GetKnifeVerticesCount(kKnifeAngle, &status); }, nullptr, found, occtFound, occtTime);
+      furtherTime = further([&] { return KnifeVertices(faces, edges); }, furtherFound);
+      row("knife vertices", t, found, -1, -1, furtherTime, furtherFound);
+      t = timed(
+          [&] {
+            long edgesFound = tool->GetDiscontinuousEdgesCount(&status);
+            return edgesFound + tool->GetDiscontinuousFacesCount(&status);
+          },
+          [&] {
+            long c0 = 0;
+            for (int e = 1; e <= edges.Extent(); ++e)
+              if (!BRep_Tool::Degenerated(TopoDS::Edge(edges(e))) &&
+                  BRepAdaptor_Curve(TopoDS::Edge(edges(e))).Continuity() == GeomAbs_C0)
+                ++c0;
+            for (int f = 1; f <= faces.Extent(); ++f) {
+              BRepAdaptor_Surface surface(TopoDS::Face(faces(f)));
+              if (surface.UContinuity() == GeomAbs_C0 || surface.VContinuity() == GeomAbs_C0) ++c0;
+            }
+            return c0;
+          },
+          found, occtFound, occtTime);
+      row("discontinuous edges and faces", t, found, occtTime, occtFound);
+      bool valid = false;
+      const double check = exact ? SecondsOf([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
+      if (exact) occtTotal += check;
+      row(valid ? "validity (OCCT: valid)" : "validity (OCCT: not valid)", 0, -1, check, -1);
+      row("read and all checks (further: with the OCCT column)", toolTotal, -1, exact ? occtTotal : -1, -1,
+          exact ? occtTotal + furtherTotal : -1);
+      tool->Close();
+      // The next model is the only open document.
+      app->CloseDocument(opened);
+    }
   object->Release();
   app->Shutdown();
   return 0;
