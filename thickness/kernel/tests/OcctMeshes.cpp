@@ -6,6 +6,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools.hxx>
@@ -86,14 +87,20 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
 
 // Several tests mesh the same solids with the same deflection, or read the same STL models:
 // each mesh is made once in the process and copied out (the copy costs far less than OCCT's
-// Booleans, mesher and reader under the sanitizers). The exact solid is shared; nothing changes it.
+// Booleans, mesher and reader under the sanitizers). Each copy has an exact solid of its own, as
+// a fresh one would: OCCT's Booleans on a test's solid may settle its tolerances.
 Mesh Kept(const std::string& key, const std::function<Mesh()>& make)
 {
     static std::map<std::string, Mesh> kept;
     auto it = kept.find(key);
     if (it == kept.end())
         it = kept.emplace(key, make()).first;
-    return it->second;
+    Mesh mesh = it->second;
+    if (mesh.shape)
+        mesh.shape = std::make_shared<TopoDS_Shape>(
+            BRepBuilderAPI_Copy(*static_cast<const TopoDS_Shape*>(mesh.shape.get()), Standard_True, Standard_False)
+                .Shape());
+    return mesh;
 }
 
 std::string Key(const char* kind, std::initializer_list<double> values)
