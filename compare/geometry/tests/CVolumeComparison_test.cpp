@@ -81,8 +81,8 @@ class VolumeComparisonTest : public NuvantaTest {
     m_pTheApp->AddDiffSet(set);
     return set;
   }
-  // The comparison's results against OCCT's Cut and Common of the documents' solids.
-  // The volume of the comparison's A - B bodies, each precise volume integrated once.
+  // The comparison's results against OCCT's Cut and Common of the documents' solids; answers the
+  // volume of its A - B bodies, each set of result bodies integrated once.
   double ExpectOracle(CDiffSet& set) {
     const TopoDS_Shape a = SolidsOf(m_doc1), b = SolidsOf(m_doc2);
     const double aMinusB = PreciseVolume(BRepAlgoAPI_Cut(a, b).Shape());
