@@ -86,11 +86,13 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
 }
 
 // Several tests mesh the same solids with the same deflection, or read the same STL models:
-// each mesh is made once in the process and copied out (the copy costs far less than OCCT's
+// in the test program each mesh is made once and copied out (the copy costs far less than OCCT's
 // Booleans, mesher and reader under the sanitizers). Each copy has an exact solid of its own, as
-// a fresh one would: OCCT's Booleans on a test's solid may settle its tolerances.
+// a fresh one would: OCCT's Booleans on a test's solid may settle its tolerances. The benchmarks,
+// which make each mesh once and report the process's peak memory, keep none.
 Mesh Kept(const std::string& key, const std::function<Mesh()>& make)
 {
+#ifdef HALVORY_KEEP_TEST_MESHES
     static std::map<std::string, Mesh> kept;
     auto it = kept.find(key);
     if (it == kept.end())
@@ -101,6 +103,10 @@ Mesh Kept(const std::string& key, const std::function<Mesh()>& make)
             BRepBuilderAPI_Copy(*static_cast<const TopoDS_Shape*>(mesh.shape.get()), Standard_True, Standard_False)
                 .Shape());
     return mesh;
+#else
+    (void)key;
+    return make();
+#endif
 }
 
 std::string Key(const char* kind, std::initializer_list<double> values)
