@@ -81,17 +81,20 @@ class VolumeComparisonTest : public NuvantaTest {
     m_pTheApp->AddDiffSet(set);
     return set;
   }
-  // The comparison's results against OCCT's Cut and Common of the documents' solids.
-  void ExpectOracle(CDiffSet& set) {
+  // The comparison's results against OCCT's Cut and Common of the documents' solids; answers the
+  // volume of its A - B bodies, each set of result bodies integrated once.
+  double ExpectOracle(CDiffSet& set) {
     const TopoDS_Shape a = SolidsOf(m_doc1), b = SolidsOf(m_doc2);
     const double aMinusB = PreciseVolume(BRepAlgoAPI_Cut(a, b).Shape());
     const double bMinusA = PreciseVolume(BRepAlgoAPI_Cut(b, a).Shape());
     const double common = PreciseVolume(BRepAlgoAPI_Common(a, b).Shape());
-    ExpectVolume(Sum(set.GetAmBBodies()), aMinusB, "A - B");
+    const double heldAMinusB = Sum(set.GetAmBBodies()), heldCommon = Sum(set.GetCommonBodies());
+    const double volumeA = PreciseVolume(a);
+    ExpectVolume(heldAMinusB, aMinusB, "A - B");
     ExpectVolume(Sum(m_doc2->GetSubtractBodies()), bMinusA, "B - A");
-    ExpectVolume(Sum(set.GetCommonBodies()), common, "A and B");
-    EXPECT_NEAR(Sum(set.GetAmBBodies()) + Sum(set.GetCommonBodies()), PreciseVolume(a), 1e-6 * PreciseVolume(a))
-        << "A - B and A and B make A";
+    ExpectVolume(heldCommon, common, "A and B");
+    EXPECT_NEAR(heldAMinusB + heldCommon, volumeA, 1e-6 * volumeA) << "A - B and A and B make A";
+    return heldAMinusB;
   }
 
   CAddInDoc* m_doc1 = nullptr;
@@ -136,10 +139,10 @@ TEST_P(VolumeOracle, VolumesEqualOcctsCutAndCommon) {
   EXPECT_EQ(set->m_BmAResult, GetParam().bMinusACode);
   EXPECT_EQ(set->m_CommonResult, GetParam().commonCode);
   EXPECT_GE(set->m_VolDiffTime, 0.0);
-  ExpectOracle(*set);
+  const double heldAMinusB = ExpectOracle(*set);
   // Display copies of a part comparison: one per result body, of the same volume.
   EXPECT_EQ(set->GetAmBBodyCopies().size(), set->GetAmBBodies().size());
-  EXPECT_NEAR(Sum(set->GetAmBBodyCopies()), Sum(set->GetAmBBodies()), 1e-12);
+  EXPECT_NEAR(Sum(set->GetAmBBodyCopies()), heldAMinusB, 1e-12);
   EXPECT_EQ(m_doc2->GetSubtractBodyCopies().size(), m_doc2->GetSubtractBodies().size());
   // The documents' own bodies are never changed.
   EXPECT_NEAR(OcctVolume(SolidsOf(m_doc1)), before1, 1e-12 * before1);

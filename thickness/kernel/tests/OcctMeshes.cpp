@@ -6,6 +6,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepTools.hxx>
@@ -35,8 +36,11 @@
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace halvory::test {
@@ -81,6 +85,62 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
     return mesh;
 }
 
+// Several tests mesh the same solids with the same deflection, or read the same STL models:
+// in the test program each mesh is made once and copied out (the copy costs far less than OCCT's
+// Booleans, mesher and reader under the sanitizers). Each copy has an exact solid of its own, as
+// a fresh one would: OCCT's Booleans on a test's solid may settle its tolerances. The benchmarks,
+// which make each mesh once and report the process's peak memory, keep none.
+Mesh Kept(const std::string& key, const std::function<Mesh()>& make)
+{
+#ifdef HALVORY_KEEP_TEST_MESHES
+    static std::map<std::string, Mesh> kept;
+    auto it = kept.find(key);
+    if (it == kept.end())
+        it = kept.emplace(key, make()).first;
+    Mesh mesh = it->second;
+    if (mesh.shape)
+        mesh.shape = std::make_shared<TopoDS_Shape>(
+            BRepBuilderAPI_Copy(*static_cast<const TopoDS_Shape*>(mesh.shape.get()), Standard_True, Standard_False)
+                .Shape());
+    return mesh;
+#else
+    (void)key;
+    return make();
+#endif
+}
+
+std::string Key(const char* kind, std::initializer_list<double> values)
+{
+    std::string key = kind;
+    char text[32];
+    for (double v : values) {
+        std::snprintf(text, sizeof text, " %.17g", v);
+        key += text;
+    }
+    return key;
+}
+
+// The triangles of an STL file as OCCT reads them, in one face.
+Mesh ReadStlFile(const std::string& path)
+{
+    Mesh mesh;
+    Handle(Poly_Triangulation) tri = RWStl::ReadFile(path.c_str());
+    if (tri.IsNull())
+        return mesh;
+    MeshFace out;
+    for (int i = 1; i <= tri->NbNodes(); ++i) {
+        const gp_Pnt p = tri->Node(i);
+        out.nodes.push_back({p.X(), p.Y(), p.Z()});
+    }
+    for (int i = 1; i <= tri->NbTriangles(); ++i) {
+        int a, b, c;
+        tri->Triangle(i).Get(a, b, c);
+        out.triangles.push_back({a - 1, b - 1, c - 1});
+    }
+    mesh.faces.push_back(std::move(out));
+    return mesh;
+}
+
 } // namespace
 
 Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection)
@@ -90,34 +150,42 @@ Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection)
 
 Mesh MeshTube(double outer, double inner, double length, double deflection)
 {
-    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(outer, length).Shape(), BRepPrimAPI_MakeCylinder(inner, length).Shape());
-    return Tessellate(cut.Shape(), deflection);
+    return Kept(Key("tube", {outer, inner, length, deflection}), [=] {
+        BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(outer, length).Shape(), BRepPrimAPI_MakeCylinder(inner, length).Shape());
+        return Tessellate(cut.Shape(), deflection);
+    });
 }
 
 Mesh MeshHollowSphere(double outer, double inner, double deflection)
 {
-    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeSphere(outer).Shape(), BRepPrimAPI_MakeSphere(inner).Shape());
-    return Tessellate(cut.Shape(), deflection);
+    return Kept(Key("hollow sphere", {outer, inner, deflection}), [=] {
+        BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeSphere(outer).Shape(), BRepPrimAPI_MakeSphere(inner).Shape());
+        return Tessellate(cut.Shape(), deflection);
+    });
 }
 
 Mesh MeshRibbedPlate(double deflection)
 {
-    // Plate 100 x 60 x 5; rib 4 thick and 20 high along the middle of the top.
-    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(100, 60, 5).Shape();
-    const TopoDS_Shape rib = BRepPrimAPI_MakeBox(gp_Pnt(0, 28, 5), gp_Pnt(100, 32, 25)).Shape();
-    BRepAlgoAPI_Fuse fuse(plate, rib);
-    fuse.SimplifyResult();
-    return Tessellate(fuse.Shape(), deflection);
+    return Kept(Key("ribbed plate", {deflection}), [=] {
+        // Plate 100 x 60 x 5; rib 4 thick and 20 high along the middle of the top.
+        const TopoDS_Shape plate = BRepPrimAPI_MakeBox(100, 60, 5).Shape();
+        const TopoDS_Shape rib = BRepPrimAPI_MakeBox(gp_Pnt(0, 28, 5), gp_Pnt(100, 32, 25)).Shape();
+        BRepAlgoAPI_Fuse fuse(plate, rib);
+        fuse.SimplifyResult();
+        return Tessellate(fuse.Shape(), deflection);
+    });
 }
 
 Mesh MeshCorner(double deflection)
 {
-    // Two 6 mm plates meeting at a right angle, 80 mm long legs, 40 mm wide.
-    const TopoDS_Shape floor = BRepPrimAPI_MakeBox(80, 40, 6).Shape();
-    const TopoDS_Shape wall = BRepPrimAPI_MakeBox(6, 40, 80).Shape();
-    BRepAlgoAPI_Fuse fuse(floor, wall);
-    fuse.SimplifyResult();
-    return Tessellate(fuse.Shape(), deflection);
+    return Kept(Key("corner", {deflection}), [=] {
+        // Two 6 mm plates meeting at a right angle, 80 mm long legs, 40 mm wide.
+        const TopoDS_Shape floor = BRepPrimAPI_MakeBox(80, 40, 6).Shape();
+        const TopoDS_Shape wall = BRepPrimAPI_MakeBox(6, 40, 80).Shape();
+        BRepAlgoAPI_Fuse fuse(floor, wall);
+        fuse.SimplifyResult();
+        return Tessellate(fuse.Shape(), deflection);
+    });
 }
 
 Mesh MeshFineSlab(int n, double thickness)
@@ -151,34 +219,44 @@ Mesh MeshFineSlab(int n, double thickness)
 
 Mesh MeshBox(double dx, double dy, double dz, double deflection)
 {
-    return Tessellate(BRepPrimAPI_MakeBox(dx, dy, dz).Shape(), deflection);
+    return Kept(Key("box", {dx, dy, dz, deflection}), [=] {
+        return Tessellate(BRepPrimAPI_MakeBox(dx, dy, dz).Shape(), deflection);
+    });
 }
 
 Mesh MeshCylinder(double radius, double height, double deflection)
 {
-    return Tessellate(BRepPrimAPI_MakeCylinder(radius, height).Shape(), deflection);
+    return Kept(Key("cylinder", {radius, height, deflection}), [=] {
+        return Tessellate(BRepPrimAPI_MakeCylinder(radius, height).Shape(), deflection);
+    });
 }
 
 Mesh MeshTorus(double major, double minor, double deflection)
 {
-    return Tessellate(BRepPrimAPI_MakeTorus(major, minor).Shape(), deflection);
+    return Kept(Key("torus", {major, minor, deflection}), [=] {
+        return Tessellate(BRepPrimAPI_MakeTorus(major, minor).Shape(), deflection);
+    });
 }
 
 Mesh MeshHousing(double dx, double dy, double dz, double wall, double deflection)
 {
-    const TopoDS_Shape outer = BRepPrimAPI_MakeBox(dx, dy, dz).Shape();
-    const TopoDS_Shape inner =
-        BRepPrimAPI_MakeBox(gp_Pnt(wall, wall, wall), gp_Pnt(dx - wall, dy - wall, dz + 1)).Shape();
-    BRepAlgoAPI_Cut cut(outer, inner);
-    return Tessellate(cut.Shape(), deflection);
+    return Kept(Key("housing", {dx, dy, dz, wall, deflection}), [=] {
+        const TopoDS_Shape outer = BRepPrimAPI_MakeBox(dx, dy, dz).Shape();
+        const TopoDS_Shape inner =
+            BRepPrimAPI_MakeBox(gp_Pnt(wall, wall, wall), gp_Pnt(dx - wall, dy - wall, dz + 1)).Shape();
+        BRepAlgoAPI_Cut cut(outer, inner);
+        return Tessellate(cut.Shape(), deflection);
+    });
 }
 
 Mesh MeshNestedTubes(double deflection)
 {
-    BRepAlgoAPI_Cut outer(BRepPrimAPI_MakeCylinder(20, 10).Shape(), BRepPrimAPI_MakeCylinder(15, 10).Shape());
-    BRepAlgoAPI_Cut inner(BRepPrimAPI_MakeCylinder(10, 10).Shape(), BRepPrimAPI_MakeCylinder(5, 10).Shape());
-    BRepAlgoAPI_Fuse both(outer.Shape(), inner.Shape());
-    return Tessellate(both.Shape(), deflection);
+    return Kept(Key("nested tubes", {deflection}), [=] {
+        BRepAlgoAPI_Cut outer(BRepPrimAPI_MakeCylinder(20, 10).Shape(), BRepPrimAPI_MakeCylinder(15, 10).Shape());
+        BRepAlgoAPI_Cut inner(BRepPrimAPI_MakeCylinder(10, 10).Shape(), BRepPrimAPI_MakeCylinder(5, 10).Shape());
+        BRepAlgoAPI_Fuse both(outer.Shape(), inner.Shape());
+        return Tessellate(both.Shape(), deflection);
+    });
 }
 
 ExactSection SectionOf(const Mesh& mesh, const double point[3], const double normal[3])
@@ -272,22 +350,7 @@ double ExactSolid::RayDistance(const double origin[3], const double direction[3]
 
 Mesh ReadStlMesh(const std::string& path)
 {
-    Mesh mesh;
-    Handle(Poly_Triangulation) tri = RWStl::ReadFile(path.c_str());
-    if (tri.IsNull())
-        return mesh;
-    MeshFace out;
-    for (int i = 1; i <= tri->NbNodes(); ++i) {
-        const gp_Pnt p = tri->Node(i);
-        out.nodes.push_back({p.X(), p.Y(), p.Z()});
-    }
-    for (int i = 1; i <= tri->NbTriangles(); ++i) {
-        int a, b, c;
-        tri->Triangle(i).Get(a, b, c);
-        out.triangles.push_back({a - 1, b - 1, c - 1});
-    }
-    mesh.faces.push_back(std::move(out));
-    return mesh;
+    return Kept("stl " + path, [&] { return ReadStlFile(path); });
 }
 
 std::vector<BenchmarkMesh> BenchmarkMeshes()

@@ -379,9 +379,21 @@ struct Target {
         static const Mesh box = MeshBox(8, 6, 4, 1);
         return box;
     }
+    // Every target is built alike from the box: its fingerprint is taken from the first one
+    // and checked to be the same on the second, not written out again for each of the many
+    // loads a test makes.
     Target() : s(Box())
     {
-        before = Fingerprint(s.handle);
+        static int built = 0;
+        static std::string fresh;
+        if (built < 2) {
+            const std::string mine = Fingerprint(s.handle);
+            if (built == 0)
+                fresh = mine;
+            EXPECT_EQ(mine, fresh) << "targets built alike differ";
+            ++built;
+        }
+        before = fresh;
     }
     Session s;
     std::string before;

@@ -10,7 +10,6 @@
 #include <GProp_GProps.hxx>
 
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -68,15 +67,24 @@ SplitOutcome Split(IBody2* body, IBody2* sheet) {
 
 struct SplitCase {
   const char* name;
-  std::function<TopoDS_Shape()> shape;  // in millimetres
+  TopoDS_Shape (*shape)();  // in millimetres
   bool normalX;
 };
+
+// Each part is split across and along, in metres and in millimetres: it is built once, and every
+// case splits a scaled copy of it.
+const TopoDS_Shape& PartOf(const SplitCase& c) {
+  static std::map<TopoDS_Shape (*)(), TopoDS_Shape> built;
+  auto it = built.find(c.shape);
+  if (it == built.end()) it = built.emplace(c.shape, c.shape()).first;
+  return it->second;
+}
 
 class BodySplit : public ::testing::TestWithParam<std::tuple<SplitCase, double>> {};
 
 TEST_P(BodySplit, BothHalvesKeepTheVolumeAndEveryFaceWithItsArea) {
   const auto& [c, metresPerUnit] = GetParam();
-  ComPtr<IBody2> body = BodyOf(Scaled(c.shape(), metresPerUnit));
+  ComPtr<IBody2> body = BodyOf(Scaled(PartOf(c), metresPerUnit));
   const double volume = Volume(body.Get());
   const std::map<long, double> areas = NumberFaces(body.Get());
   double box[6];
