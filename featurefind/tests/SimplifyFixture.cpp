@@ -55,44 +55,49 @@ double RoundedOff(double r1, double r2) {
 
 }  // namespace
 
-std::map<std::string, double> OcctVolumeChanges() {
-  std::map<std::string, double> v;
-  v["Base"] = ShapeVolume(BoxShape(frsm::kBase));
-  for (int k = 0; k < frsm::kPostCount; ++k) v[frsm::PostName(k)] = ShapeVolume(BoxShape(frsm::Post(k)));
-  v["Island"] = ShapeVolume(BoxShape(frsm::kIsland));
-  for (const frsm::FilletSample& f : frsm::Fillets()) {
-    double off = 0.0;
-    if (f.items.empty())
-      off = RoundedOff(f.radius, f.radius);
-    else
-      for (double r : f.items) off += RoundedOff(r, r);
-    v[f.name] = off;
-  }
-  for (const frsm::VarFilletSample& f : frsm::VarFillets()) v[f.name] = RoundedOff(f.start, f.end);
-  // Chamfers of a straight edge 10 mm long cut a prism, those of a corner a tetrahedron.
-  const double edge = frsm::Post(0).dx;
-  for (const frsm::ChamferSample& c : frsm::Chamfers()) {
-    if (c.type == 3)
-      v[c.name] = c.vertex[0] * c.vertex[1] * c.vertex[2] / 6;
-    else if (c.type == 2)
-      v[c.name] = c.distance * c.distance2 / 2 * edge;
-    else
-      v[c.name] = c.distance * c.distance / 2 * edge;  // 45 degrees: both legs the distance
-  }
-  for (const frsm::HoleSample& h : frsm::Holes())
-    v[h.name] = Cylinder(h.diameter / 2, h.endCondition == 1 ? frsm::kBase.dz : h.depth);
-  for (const frsm::WizardHoleSample& w : frsm::WizardHoles()) {
-    if (w.counterboreDiameter > 0) {
-      const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(w.diameter / 2, w.depth).Shape();
-      const TopoDS_Shape counterbore = BRepPrimAPI_MakeCylinder(w.counterboreDiameter / 2, w.counterboreDepth).Shape();
-      v[w.name] = ShapeVolume(BRepAlgoAPI_Fuse(bore, counterbore).Shape());
-    } else {
-      v[w.name] = Cylinder(w.diameter / 2, w.depth);
+const std::map<std::string, double>& OcctVolumeChanges() {
+  // The sample's values are constants: Open CASCADE's volumes are made once.
+  static const std::map<std::string, double> changes = [] {
+    std::map<std::string, double> v;
+    v["Base"] = ShapeVolume(BoxShape(frsm::kBase));
+    for (int k = 0; k < frsm::kPostCount; ++k) v[frsm::PostName(k)] = ShapeVolume(BoxShape(frsm::Post(k)));
+    v["Island"] = ShapeVolume(BoxShape(frsm::kIsland));
+    for (const frsm::FilletSample& f : frsm::Fillets()) {
+      double off = 0.0;
+      if (f.items.empty())
+        off = RoundedOff(f.radius, f.radius);
+      else
+        for (double r : f.items) off += RoundedOff(r, r);
+      v[f.name] = off;
     }
-  }
-  for (const frsm::ExtrudeSample& e : frsm::Extrusions())
-    v[e.name] = Cylinder(e.radius, e.end == 1 ? frsm::kBase.dz : e.depth);
-  return v;
+    for (const frsm::VarFilletSample& f : frsm::VarFillets()) v[f.name] = RoundedOff(f.start, f.end);
+    // Chamfers of a straight edge 10 mm long cut a prism, those of a corner a tetrahedron.
+    const double edge = frsm::Post(0).dx;
+    for (const frsm::ChamferSample& c : frsm::Chamfers()) {
+      if (c.type == 3)
+        v[c.name] = c.vertex[0] * c.vertex[1] * c.vertex[2] / 6;
+      else if (c.type == 2)
+        v[c.name] = c.distance * c.distance2 / 2 * edge;
+      else
+        v[c.name] = c.distance * c.distance / 2 * edge;  // 45 degrees: both legs the distance
+    }
+    for (const frsm::HoleSample& h : frsm::Holes())
+      v[h.name] = Cylinder(h.diameter / 2, h.endCondition == 1 ? frsm::kBase.dz : h.depth);
+    for (const frsm::WizardHoleSample& w : frsm::WizardHoles()) {
+      if (w.counterboreDiameter > 0) {
+        const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(w.diameter / 2, w.depth).Shape();
+        const TopoDS_Shape counterbore =
+            BRepPrimAPI_MakeCylinder(w.counterboreDiameter / 2, w.counterboreDepth).Shape();
+        v[w.name] = ShapeVolume(BRepAlgoAPI_Fuse(bore, counterbore).Shape());
+      } else {
+        v[w.name] = Cylinder(w.diameter / 2, w.depth);
+      }
+    }
+    for (const frsm::ExtrudeSample& e : frsm::Extrusions())
+      v[e.name] = Cylinder(e.radius, e.end == 1 ? frsm::kBase.dz : e.depth);
+    return v;
+  }();
+  return changes;
 }
 
 void SimplifyTest::SetUp() {

@@ -66,6 +66,6 @@ class SimplifyTest : public ListTest {
 };
 
 // What each sample feature adds to or takes off the part, by Open CASCADE (m^3), by name.
-std::map<std::string, double> OcctVolumeChanges();
+const std::map<std::string, double>& OcctVolumeChanges();
 
 }  // namespace halvory::test

@@ -2,6 +2,7 @@
 // there and nothing of the others; each feature written with its twin's values (the second
 // sample's) leaves bodies Open CASCADE finds valid and changes the part's volume by what Open
 // CASCADE gives for the two sets of values.
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -16,6 +17,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -188,7 +190,16 @@ class KindsSampleTest : public ListTest {
     const std::vector<std::string> after = Solids();
     manager->EditRollback(1, nullptr, &moved);
     const TopoDS_Shape with = OnlyIn(after, before), without = OnlyIn(before, after);
-    return ShapeVolume(BRepAlgoAPI_Cut(with, without).Shape()) - ShapeVolume(BRepAlgoAPI_Cut(without, with).Shape());
+    // Both cuts from Open CASCADE's one intersection of the two.
+    TopTools_ListOfShape both;
+    both.Append(with);
+    both.Append(without);
+    BOPAlgo_PaveFiller intersection;
+    intersection.SetArguments(both);
+    intersection.Perform();
+    EXPECT_FALSE(intersection.HasErrors());
+    return ShapeVolume(BRepAlgoAPI_Cut(with, without, intersection).Shape()) -
+           ShapeVolume(BRepAlgoAPI_Cut(with, without, intersection, Standard_False).Shape());
   }
   // The kinds whose volume is checked by Open CASCADE's cut in this sample: the plate-wide ones
   // change the whole plate late in the tree, whose cut alone takes seconds (PlateWideKindsTest

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <unordered_set>
 
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmrvnApp.h"
@@ -135,17 +136,50 @@ std::vector<bool> ListTest::RowsShownSuppressed() {
   return shown;
 }
 
+namespace {
+
+// The texts of bodies Open CASCADE read and found valid: the same text reads as the same shape,
+// which passes the check again (a change of a part leaves most of its bodies as they were, and
+// the tests of a sample check its bodies as the file gives them many times over). Dropped when
+// they grow large.
+class ValidTexts {
+ public:
+  bool Has(const std::string& text) const { return m_texts.count(text) != 0; }
+  void Add(const std::string& text) {
+    if (m_bytes + text.size() > kMostBytes) {
+      m_texts.clear();
+      m_bytes = 0;
+    }
+    if (m_texts.insert(text).second) m_bytes += text.size();
+  }
+
+ private:
+  static constexpr size_t kMostBytes = size_t(64) << 20;
+  std::unordered_set<std::string> m_texts;
+  size_t m_bytes = 0;
+};
+
+ValidTexts& KnownValid() {
+  static ValidTexts texts;
+  return texts;
+}
+
+}  // namespace
+
 void ListTest::ExpectBodiesValid() {
   ASSERT_FALSE(m_doc->Bodies().empty());
   for (const auto& body : m_doc->Bodies()) {
     std::string text, why;
     ASSERT_EQ(platform::BodyToBrepText(body.Get(), &text, &why), S_OK) << why;
+    if (KnownValid().Has(text)) continue;
     TopoDS_Shape shape;
     BRep_Builder builder;
     std::istringstream in(text);
     BRepTools::Read(shape, in, builder);
     ASSERT_FALSE(shape.IsNull());
-    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    const bool valid = BRepCheck_Analyzer(shape).IsValid();
+    EXPECT_TRUE(valid);
+    if (valid) KnownValid().Add(text);
   }
 }
 
