@@ -45,14 +45,15 @@ void RvnDeleteOnce(QMFpArray<T*>& items) {
 
 }  // namespace
 
-// The host's type name of a feature; empty without a feature or an answer.
-CString RvnFeatureTypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
+CString RvnFeatureText(IFeature* feature, HRESULT (IFeature::*getter)(BSTR*)) {
+  BSTR text = nullptr;
+  if (!feature || FAILED((feature->*getter)(&text)) || !text) return CString();
+  CString answer(halvory::com::ToString(text));
+  SysFreeString(text);
+  return answer;
 }
+
+CString RvnFeatureTypeName(IFeature* feature) { return RvnFeatureText(feature, &IFeature::GetTypeName2); }
 
 qmFeatureList::qmFeatureList() = default;
 

@@ -213,6 +213,10 @@ class qmFeatureList {
   int m_nRowTextsFor = -1;
 };
 
+// A text the host answers of a feature through one of its getters (its name, its type name);
+// empty without a feature or an answer.
+CString RvnFeatureText(IFeature* feature, HRESULT (IFeature::*getter)(BSTR*));
+
 // The host's type name of a feature; empty without a feature or an answer.
 CString RvnFeatureTypeName(IFeature* feature);
 

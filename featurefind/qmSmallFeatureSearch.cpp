@@ -60,14 +60,6 @@ enum : UINT {
 // The part document's list slots the kinds are scanned with.
 enum { kSlotHole = 0, kSlotWizardHole = 1, kSlotFillet = 2, kSlotVarFillet = 3, kSlotChamfer = 4, kSlotBoss = 7, kSlotCut = 8 };
 
-CString RvnHostName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetName(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 template <class R>
 R* ReaderOf(modFeature* model) {
   return model ? dynamic_cast<R*>(model->reader) : nullptr;
@@ -685,7 +677,7 @@ int DispatchSimplifyByType(double factor, bool allTypes, const CString& category
           break;
         }
         const CString type = RvnFeatureTypeName(feature);
-        const CString name = RvnHostName(feature);
+        const CString name = RvnFeatureText(feature, &IFeature::GetName);
         lastName = name;
         bool measured = false;
         if (RvnWanted(type, allTypes, categoryText)) {

@@ -113,14 +113,6 @@ double RoundedPost(double r0, double r1) {
   return CheckedShapeVolume(round.Shape());
 }
 
-CString TypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 // The kinds that change the plate they stand on as a whole: the patterns, the mirror, the rib,
 // the revolution and the scale.
 constexpr const char* kPlateWide[] = {"TypeLinearPattern", "TypeCircularPattern", "TypeCurvePattern",
@@ -404,7 +396,7 @@ TEST_F(KindsSampleTest, EachFeatureWrittenWithItsTwinsValuesGivesOpenCascadesVol
     ASSERT_TRUE(twinFeature);
     const auto read = &ModelReader::CreateModel;
     std::unique_ptr<modFeature> model(
-        (list->*read)(twinFeature.Get(), twin->AsModelDoc(), TypeName(twinFeature.Get())));
+        (list->*read)(twinFeature.Get(), twin->AsModelDoc(), RvnFeatureTypeName(twinFeature.Get())));
     ASSERT_TRUE(model);
     EXPECT_TRUE(list->ApplyReplace(model.get(), feature));
     if (row.name == std::string("TypeVarFillet")) {
