@@ -367,24 +367,13 @@ void CFindPage::OnScopeAll() {
 
 // ---- The pick ------------------------------------------------------------------------------------
 
-CString CFindPage::NameOf(IFeature* feature) {
-  BSTR raw = nullptr;
-  if (!feature || FAILED(feature->GetName(&raw)) || !raw) return CString();
-  CString name(halvory::com::ToString(raw));
-  SysFreeString(raw);
-  return name;
-}
-
 void CFindPage::ReleasePick() {
   if (m_pPicked) m_pPicked->Release();
   m_pPicked = nullptr;
 }
 
 void CFindPage::TakePickedFeature(IFeature* feature) {
-  BSTR raw = nullptr;
-  if (feature) feature->GetTypeName2(&raw);
-  const CString type(raw ? halvory::com::ToString(raw) : std::string());
-  SysFreeString(raw);
+  const CString type = RvnFeatureTypeName(feature);
   int category = 0, position = 0;
   qmrvnApp* app = GetRVNApp();
   ICorvane* host = app ? app->GetCorvaneApp() : nullptr;
@@ -406,7 +395,7 @@ void CFindPage::TakePickedFeature(IFeature* feature) {
     feature->AddRef();
     m_pPicked = feature;
     m_nPickNotTaken = 1;
-    m_lbPicked.AddString(NameOf(feature).GetString());
+    m_lbPicked.AddString(RvnFeatureText(feature, &IFeature::GetName).GetString());
   }
   m_cbCategory.SetCurSel(category);
   OnCategoryChanged();

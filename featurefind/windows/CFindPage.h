@@ -130,8 +130,6 @@ class CFindPage : public CResizeDialog {
  private:
   void OnFlagClicked(int clicked);
   void ReleasePick();
-  // The picked feature's name as the host gives it.
-  static CString NameOf(IFeature* feature);
 
   CMyPropertySheet* m_pSheet;
   CComboBox m_cbCategory;

@@ -983,11 +983,7 @@ void CMyPropertySheet::RefreshResultTree() {
 
 CString CMyPropertySheet::GetPickedName() const {
   IFeature* picked = m_pFindPage ? m_pFindPage->GetPickedFeature() : nullptr;
-  BSTR raw = nullptr;
-  if (!picked || FAILED(picked->GetName(&raw)) || !raw) return CString();
-  CString name(halvory::com::ToString(raw));
-  SysFreeString(raw);
-  return name;
+  return RvnFeatureText(picked, &IFeature::GetName);
 }
 
 void CMyPropertySheet::TakePickedFeature(IFeature* feature) {

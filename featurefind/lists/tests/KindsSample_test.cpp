@@ -190,8 +190,17 @@ class KindsSampleTest : public ListTest {
     intersection.SetArguments(both);
     intersection.Perform();
     EXPECT_FALSE(intersection.HasErrors());
-    return ShapeVolume(BRepAlgoAPI_Cut(with, without, intersection).Shape()) -
-           ShapeVolume(BRepAlgoAPI_Cut(with, without, intersection, Standard_False).Shape());
+    const auto cut = [&](const TopoDS_Shape& from, const TopoDS_Shape& away) {
+      BRepAlgoAPI_Cut op(intersection);
+      TopTools_ListOfShape arguments, tools;
+      arguments.Append(from);
+      tools.Append(away);
+      op.SetArguments(arguments);
+      op.SetTools(tools);
+      op.Build();
+      return op.Shape();
+    };
+    return ShapeVolume(cut(with, without)) - ShapeVolume(cut(without, with));
   }
   // The kinds whose volume is checked by Open CASCADE's cut in this sample: the plate-wide ones
   // change the whole plate late in the tree, whose cut alone takes seconds (PlateWideKindsTest
