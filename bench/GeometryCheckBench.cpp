@@ -417,14 +417,15 @@ int main(int argc, char** argv) {
       halvory::host::HostDocument* opened = nullptr;
       const double openTime =
           SecondsOf([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
+      // A model the host cannot open or the tool refuses is said once and not tried again.
       if (!opened) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-        continue;
+        break;
       }
       if (tool->Init() != kTlvAutoOk) {
         std::fprintf(stderr, "%s: Init refused\n", path.c_str());
         app->CloseDocument(opened);
-        continue;
+        break;
       }
       TopoDS_Shape shape;
       const double readTime = SecondsOf([&] { shape = ReadShape(path); });
