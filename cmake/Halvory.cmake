@@ -98,9 +98,12 @@ function(_halvory_test_options target)
     # poison the tests' own locals between their scopes (a fifth of a test batch's compile time
     # is that poisoning in the many small frames GoogleTest's macros make); the locals of the
     # code under test still are, and heap and stack overflows and uses after free are caught
-    # everywhere.
+    # everywhere. The tests' own memory accesses are checked by calls into ASan's runtime rather
+    # than by checks written out inline at each: the same checks, less code to compile (about a
+    # tenth of a test batch); the code under test keeps its inline checks.
     target_compile_options(${target} PRIVATE -O0 -fno-sanitize=vptr,null,alignment
-      -fno-sanitize-address-use-after-scope)
+      -fno-sanitize-address-use-after-scope
+      $<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=asan-instrumentation-with-call-threshold=0>)
   endif()
 endfunction()
 
