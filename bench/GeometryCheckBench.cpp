@@ -438,13 +438,31 @@ int main(int argc, char** argv) {
       auto cell = [](double value, bool time) {
         return value < 0 ? std::string("-") : time ? std::to_string(value).substr(0, 6) : std::to_string(long(value));
       };
+      // The further work runs once the OCCT column's work is all done: what it leaves in OCCT's
+      // objects (a B-spline surface keeps the resolution the wire explorer asks of it, a pass
+      // over all its poles) would otherwise shorten the OCCT column's own validity analysis,
+      // which then finds it ready. Each further task's seconds and count, -1 without a model.
+      struct FurtherWork {
+        std::function<long()> work;
+        double seconds = -1;
+        long found = -1;
+      };
+      std::vector<FurtherWork> furtherWork;
+      // The rows are printed once the further work has run; a row's further cell is the task
+      // of that index, none with -1 (or its own figure, for the last row).
+      struct Row {
+        const char* check;
+        double toolTime;
+        long found;
+        double occtTime;
+        long occtFound;
+        int furtherTask = -1;
+        double furtherTime = -1;
+      };
+      std::vector<Row> rows;
       auto row = [&](const char* check, double toolTime, long found, double occtTime, long occtFound,
-                     double furtherTime = -1, long furtherFound = -1) {
-        if (quiet) return;
-        std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
-                    edges.Extent(), check, toolTime, cell(found, false).c_str(), cell(occtTime, true).c_str(),
-                    cell(occtFound, false).c_str(), cell(furtherTime, true).c_str(), cell(furtherFound, false).c_str());
-        std::fflush(stdout);
+                     int furtherTask = -1, double furtherTime = -1) {
+        rows.push_back({check, toolTime, found, occtTime, occtFound, furtherTask, furtherTime});
       };
       const bool exact = !shape.IsNull();
       double toolTotal = openTime, occtTotal = exact ? readTime : 0.0;
@@ -461,19 +479,14 @@ int main(int argc, char** argv) {
         }
         return t;
       };
-      // The further OCCT work after a check: its seconds and what it found, -1 without a model.
-      double furtherTotal = 0.0;
-      auto further = [&](const std::function<long()>& work, long& furtherFound) {
-        furtherFound = -1;
-        if (!exact) return -1.0;
-        const double seconds = SecondsOf([&] { furtherFound = work(); });
-        furtherTotal += seconds;
-        return seconds;
+      // The further OCCT work after a check, queued in the order of the checks; its index.
+      auto further = [&](std::function<long()> work) {
+        furtherWork.push_back({std::move(work)});
+        return static_cast<int>(furtherWork.size()) - 1;
       };
       // The OCCT column's edge lengths and the further work's face areas, by map index.
       std::vector<double> lengths(edges.Extent() + 1, 0.0);
       std::vector<std::optional<double>> areas(faces.Extent() + 1);
-      long furtherFound = -1;
       row("read", openTime, -1, exact ? readTime : -1, -1);
       long status = 0, found = 0, occtFound = 0;
       double occtTime = 0;
@@ -509,18 +522,17 @@ int main(int argc, char** argv) {
                   return spot;
                 },
                 found, occtFound, occtTime);
-      double furtherTime = further([&] { return SmallFaceAreas(faces, edges, lengths, areas); }, furtherFound);
-      row("small faces (OCCT: spot and strip together; further: areas)", t, found, occtTime, occtFound, furtherTime,
-          furtherFound);
+      int task = further([&] { return SmallFaceAreas(faces, edges, lengths, areas); });
+      row("small faces (OCCT: spot and strip together; further: areas)", t, found, occtTime, occtFound, task);
       t = timed([&] { return tool->GetSliverFacesCount(kThreshold, &status); }, nullptr, found, occtFound, occtTime);
-      furtherTime = further([&] { return SliverFaces(faces, edges, lengths, areas); }, furtherFound);
-      row("sliver faces", t, found, -1, exact ? strip : -1, furtherTime, furtherFound);
+      task = further([&] { return SliverFaces(faces, edges, lengths, areas); });
+      row("sliver faces", t, found, -1, exact ? strip : -1, task);
       t = timed([&] { return tool->GetKnifeEdgesCount(kKnifeAngle, &status); },
                 [&] { return KnifeEdges(shape, 180.0 - kKnifeAngle); }, found, occtFound, occtTime);
       row("knife edges", t, found, occtTime, occtFound);
       t = timed([&] { return tool->GetKnifeVerticesCount(kKnifeAngle, &status); }, nullptr, found, occtFound, occtTime);
-      furtherTime = further([&] { return KnifeVertices(faces, edges); }, furtherFound);
-      row("knife vertices", t, found, -1, -1, furtherTime, furtherFound);
+      task = further([&] { return KnifeVertices(faces, edges); });
+      row("knife vertices", t, found, -1, -1, task);
       t = timed(
           [&] {
             long edgesFound = tool->GetDiscontinuousEdgesCount(&status);
@@ -544,8 +556,23 @@ int main(int argc, char** argv) {
       const double check = exact ? SecondsOf([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
       if (exact) occtTotal += check;
       row(valid ? "validity (OCCT: valid)" : "validity (OCCT: not valid)", 0, -1, check, -1);
-      row("read and all checks (further: with the OCCT column)", toolTotal, -1, exact ? occtTotal : -1, -1,
+      double furtherTotal = 0.0;
+      if (exact)
+        for (FurtherWork& w : furtherWork) {
+          w.seconds = SecondsOf([&] { w.found = w.work(); });
+          furtherTotal += w.seconds;
+        }
+      row("read and all checks (further: with the OCCT column)", toolTotal, -1, exact ? occtTotal : -1, -1, -1,
           exact ? occtTotal + furtherTotal : -1);
+      if (!quiet)
+        for (const Row& r : rows) {
+          const FurtherWork* w = r.furtherTask >= 0 ? &furtherWork[r.furtherTask] : nullptr;
+          std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
+                      edges.Extent(), r.check, r.toolTime, cell(r.found, false).c_str(), cell(r.occtTime, true).c_str(),
+                      cell(r.occtFound, false).c_str(), cell(w ? w->seconds : r.furtherTime, true).c_str(),
+                      cell(w ? w->found : -1, false).c_str());
+        }
+      std::fflush(stdout);
       tool->Close();
       // The next model is the only open document.
       app->CloseDocument(opened);
