@@ -1,7 +1,7 @@
 // Mass measures of bodies face by face. A body's volume, area, centre and inertia are sums of
 // what each of its faces contributes (the integrals of the divergence theorem, taken about one
-// point for all the bodies of a store), and a face contributes the same to every body it is
-// part of: bodies that share faces
+// point for all the bodies of a store that lie at one place), and a face contributes the same to
+// every body it is part of: bodies that share faces
 // (the bodies a part has before and after each of its features, say) need only their own faces
 // integrated. A planar face's integrals are in turn the sums over its loops (the boundary
 // integrals of each loop): the face a feature cuts a new hole into keeps the shares of its other
@@ -392,7 +392,7 @@ void Values(const GProp_GProps& surface, const GProp_GProps& volume, bool solid,
 
 // The measure of a shape known as another changed, from that one's (itself measured or carried
 // in turn, a few changes back at most): null when the change cannot be carried (a face the sums
-// do not take, a body that moved away from the shares' point), and the shape is walked whole.
+// do not take, a body that moved away from its place's point), and the shape is walked whole.
 const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool solid, int depth = 0) {
   if (const Measure* known = store.measures.Seek(shape)) return known->solid == solid ? known : nullptr;
   const Change* change = store.changes.Seek(shape);
