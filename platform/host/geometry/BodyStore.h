@@ -80,16 +80,17 @@ class BodyOwner {
 // share, and a body known as another changed (the modeller's state after a feature against the
 // state before) is measured from that one's sums and the faces that changed, without a walk over
 // its faces. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
-// faces and edges they were made of; the store forgets them all when it holds more than four
-// shares per face of the body being measured and `spare` more (the point the shares are taken
-// about, and the sums of the bodies measured, stay until Clear).
+// faces and edges they were made of, each taken about the point of the place its body lies at
+// (one for each place bodies lie apart, 64 at most); the store forgets them all when it holds
+// more than four shares per face of the body being measured and `spare` more (the places'
+// points, and the sums of the bodies measured, stay until Clear).
 class MassShares {
  public:
   explicit MassShares(size_t spare = 4096);
   ~MassShares();
   MassShares(const MassShares&) = delete;
   MassShares& operator=(const MassShares&) = delete;
-  // Forgets every share and the point they are taken about.
+  // Forgets every share and the points they are taken about.
   void Clear();
   // How many shares the store keeps, and how many loops of faces it has integrated since it
   // was made (a face without loops counts one).

@@ -1,7 +1,7 @@
 // Mass measures of bodies face by face. A body's volume, area, centre and inertia are sums of
 // what each of its faces contributes (the integrals of the divergence theorem, taken about one
-// point for all the bodies of a store), and a face contributes the same to every body it is
-// part of: bodies that share faces
+// point for all the bodies of a store that lie at one place), and a face contributes the same to
+// every body it is part of: bodies that share faces
 // (the bodies a part has before and after each of its features, say) need only their own faces
 // integrated. A planar face's integrals are in turn the sums over its loops (the boundary
 // integrals of each loop): the face a feature cuts a new hole into keeps the shares of its other
@@ -124,6 +124,7 @@ struct Sums {
 // sums of its shares, and the mean of its vertices with how far they spread from it.
 struct Measure {
   bool solid = true;
+  size_t place = 0;  // the point its volume sums are taken about (MassShares::Impl::places)
   double values[12] = {};
   Sums volume, surface;
   gp_XYZ vertexSum{0, 0, 0};
@@ -178,21 +179,31 @@ Share Integrate(const TopoDS_Face& face, bool solid, const gp_Pnt& reference) {
   return out;
 }
 
+// Where bodies lie, each with the shares of the faces and loops met there: the point the volume
+// shares are taken about, the rough centre (the mean of the vertices, which Open CASCADE takes
+// about a body of its own) of the first body measured there, so that they stay small beside the
+// volumes they make up.
+struct Place {
+  gp_Pnt reference;
+  NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
+  std::unordered_map<LoopKey, Share, LoopHash> loops;
+};
+
+// How many places a store keeps at most: a body away from all of them is integrated whole.
+constexpr size_t kPlaces = 64;
+
 }  // namespace
 
 struct MassShares::Impl {
-  NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
-  std::unordered_map<LoopKey, Share, LoopHash> loops;
   // The measures of bodies taken from their shares, and the bodies known as others changed.
   NCollection_DataMap<TopoDS_Shape, Measure, TopTools_OrientedShapeMapHasher> measures;
   NCollection_DataMap<TopoDS_Shape, Change, TopTools_OrientedShapeMapHasher> changes;
   NCollection_DataMap<TopoDS_Shape, std::vector<Derivation>, TopTools_OrientedShapeMapHasher> derived;
   long integrated = 0;
   long carried = 0;
-  // The point the volume shares are taken about: the first body's rough centre (the mean of its
-  // vertices, which Open CASCADE takes about a body of its own), so that they stay small beside
-  // the volumes they make up.
-  std::optional<gp_Pnt> reference;
+  // The places bodies were measured at, in the order they were first met: the first body's
+  // place, then one for each body that lies away from all the places before it.
+  std::vector<Place> places;
   size_t spare = 4096;  // how many shares beyond the measured body's the store keeps
 };
 
@@ -200,15 +211,17 @@ MassShares::MassShares(size_t spare) : m_impl(std::make_unique<Impl>()) { m_impl
 MassShares::~MassShares() = default;
 
 void MassShares::Clear() {
-  m_impl->faces.Clear();
-  m_impl->loops.clear();
+  m_impl->places.clear();
   m_impl->measures.Clear();
   m_impl->changes.Clear();
   m_impl->derived.Clear();
-  m_impl->reference.reset();
 }
 
-size_t MassShares::Size() const { return size_t(m_impl->faces.Extent()) + m_impl->loops.size(); }
+size_t MassShares::Size() const {
+  size_t n = 0;
+  for (const Place& place : m_impl->places) n += size_t(place.faces.Extent()) + place.loops.size();
+  return n;
+}
 long MassShares::Integrated() const { return m_impl->integrated; }
 long MassShares::Carried() const { return m_impl->carried; }
 
@@ -255,10 +268,10 @@ LoopKey KeyOf(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, cons
   return key;
 }
 
-Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(Geom_Surface)& surface,
+Share LoopShare(MassShares::Impl& store, Place& place, const TopoDS_Face& face, const Handle(Geom_Surface)& surface,
                 const TopLoc_Location& surfaceLocation, const TopoDS_Shape& wire, bool solid) {
   LoopKey key = KeyOf(face, surface, surfaceLocation, wire);
-  if (auto found = store.loops.find(key); found != store.loops.end()) return found->second;
+  if (auto found = place.loops.find(key); found != place.loops.end()) return found->second;
   // The face as it stands but for its other loops.
   TopoDS_Face loop;
   BRep_Builder builder;
@@ -266,20 +279,20 @@ Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(G
   builder.Add(loop, wire);
   loop.Location(face.Location());
   loop.Orientation(face.Orientation());
-  Share share = Integrate(loop, solid, *store.reference);
+  Share share = Integrate(loop, solid, place.reference);
   TakeVertices(loop, share);
   ++store.integrated;
-  store.loops.emplace(std::move(key), share);
+  place.loops.emplace(std::move(key), share);
   return share;
 }
 
 // The share of a face known as another with loops added and taken away, when that one's is
 // known: its share and those of the loops.
-std::optional<Share> DerivedShare(MassShares::Impl& store, const TopoDS_Face& face, bool solid) {
+std::optional<Share> DerivedShare(MassShares::Impl& store, Place& place, const TopoDS_Face& face, bool solid) {
   const std::vector<Derivation>* derivations = store.derived.Seek(face);
   if (!derivations) return std::nullopt;
   for (const Derivation& d : *derivations) {
-    const Share* known = store.faces.Seek(d.from);
+    const Share* known = place.faces.Seek(d.from);
     if (!known) continue;
     const Share from = *known;
     Handle(Geom_Surface) surface;
@@ -294,7 +307,7 @@ std::optional<Share> DerivedShare(MassShares::Impl& store, const TopoDS_Face& fa
     std::vector<Share> added;
     const auto put = [&](const TopoDS_Face& of, const std::vector<TopoDS_Shape>& wires, int times) {
       for (const TopoDS_Shape& wire : wires) {
-        Share loop = LoopShare(store, of, surface, surfaceLocation, wire, solid);
+        Share loop = LoopShare(store, place, of, surface, surfaceLocation, wire, solid);
         if (solid) volume.Add(loop.volume, times);
         area.Add(loop.surface, times);
         share.vertexSum += loop.vertexSum * double(times);
@@ -304,7 +317,7 @@ std::optional<Share> DerivedShare(MassShares::Impl& store, const TopoDS_Face& fa
     };
     put(face, d.added, 1);
     put(TopoDS::Face(d.from), d.removed, -1);
-    share.volume = solid ? GProp_GProps(Sums::Terms(*store.reference, volume)) : GProp_GProps(*store.reference);
+    share.volume = solid ? GProp_GProps(Sums::Terms(place.reference, volume)) : GProp_GProps(place.reference);
     share.surface = Sums::Terms(gp_Pnt(0, 0, 0), area);
     const gp_XYZ mean = share.Mean();
     share.reach = from.reach + (mean - from.Mean()).Modulus();
@@ -314,19 +327,19 @@ std::optional<Share> DerivedShare(MassShares::Impl& store, const TopoDS_Face& fa
   return std::nullopt;
 }
 
-const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool solid) {
-  if (const Share* known = store.faces.Seek(face)) return *known;
+const Share& FaceShare(MassShares::Impl& store, Place& place, const TopoDS_Face& face, bool solid) {
+  if (const Share* known = place.faces.Seek(face)) return *known;
   Share share;
   Handle(Geom_Surface) surface;
   TopLoc_Location surfaceLocation;
-  if (std::optional<Share> derived = DerivedShare(store, face, solid)) {
+  if (std::optional<Share> derived = DerivedShare(store, place, face, solid)) {
     share = std::move(*derived);
   } else if (PlanarLoops(face, surface, surfaceLocation)) {
-    share.volume = GProp_GProps(*store.reference);
+    share.volume = GProp_GProps(place.reference);
     share.surface = GProp_GProps(gp_Pnt(0, 0, 0));
     std::vector<Share> loops;
     for (TopoDS_Iterator w(face, false, false); w.More(); w.Next()) {
-      Share loop = LoopShare(store, face, surface, surfaceLocation, w.Value(), solid);
+      Share loop = LoopShare(store, place, face, surface, surfaceLocation, w.Value(), solid);
       if (solid) share.volume.Add(loop.volume);
       share.surface.Add(loop.surface);
       share.vertexSum += loop.vertexSum;
@@ -336,13 +349,13 @@ const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool so
     const gp_XYZ mean = share.Mean();
     for (const Share& loop : loops) share.reach = Reach(share.reach, mean, loop);
   } else {
-    share = Integrate(face, solid, *store.reference);
+    share = Integrate(face, solid, place.reference);
     TakeVertices(face, share);
     long loops = 0;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
     store.integrated += std::max(1L, loops);
   }
-  return *store.faces.Bound(face, share);
+  return *place.faces.Bound(face, share);
 }
 
 // Faces the sums do not take as Open CASCADE's own body measure would: faces inside or outside
@@ -379,7 +392,7 @@ void Values(const GProp_GProps& surface, const GProp_GProps& volume, bool solid,
 
 // The measure of a shape known as another changed, from that one's (itself measured or carried
 // in turn, a few changes back at most): null when the change cannot be carried (a face the sums
-// do not take, a body that moved away from the shares' point), and the shape is walked whole.
+// do not take, a body that moved away from its place's point), and the shape is walked whole.
 const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool solid, int depth = 0) {
   if (const Measure* known = store.measures.Seek(shape)) return known->solid == solid ? known : nullptr;
   const Change* change = store.changes.Seek(shape);
@@ -387,11 +400,12 @@ const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool 
   const Measure* from = Carried(store, change->from, solid, depth + 1);
   if (!from) return nullptr;
   Measure next = *from;
+  Place& place = store.places[from->place];
   std::vector<Share> added;
   for (const auto& [shapeOfFace, times] : change->faces) {
     const TopoDS_Face& face = TopoDS::Face(shapeOfFace);
     if (times > 0 && !OrdinaryFace(face)) return nullptr;
-    const Share& share = FaceShare(store, face, solid);
+    const Share& share = FaceShare(store, place, face, solid);
     if (solid) next.volume.Add(share.volume, times);
     next.surface.Add(share.surface, times);
     next.vertexSum += share.vertexSum * double(times);
@@ -404,8 +418,8 @@ const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool 
   const gp_XYZ centre = next.vertexSum / double(next.vertices);
   next.spread = from->spread + (centre - from->vertexSum / double(from->vertices)).Modulus();
   for (const Share& share : added) next.spread = Reach(next.spread, centre, share);
-  if ((store.reference->XYZ() - centre).Modulus() > next.spread) return nullptr;
-  Values(Sums::Terms(gp_Pnt(0, 0, 0), next.surface), Sums::Terms(*store.reference, next.volume), solid, next.values);
+  if ((place.reference.XYZ() - centre).Modulus() > next.spread) return nullptr;
+  Values(Sums::Terms(gp_Pnt(0, 0, 0), next.surface), Sums::Terms(place.reference, next.volume), solid, next.values);
   ++store.carried;
   return store.measures.Bound(shape, next);
 }
@@ -414,18 +428,19 @@ const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool 
 
 bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
   MassShares::Impl* store = shares ? &shares->Data() : nullptr;
-  // Shares of bodies long gone are dropped now and then rather than tracked. The point they are
-  // taken about stays: a body measured before (a roll-back state, a generation taken back)
-  // gives the very sums it gave then.
-  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + store->spare) {
-    store->faces.Clear();
-    store->loops.clear();
-  }
+  // Shares of bodies long gone are dropped now and then rather than tracked. The places and the
+  // points they are taken about stay: a body measured before (a roll-back state, a generation
+  // taken back) gives the very sums it gave then.
+  if (store && shares->Size() > 4 * faceCount + store->spare)
+    for (Place& place : store->places) {
+      place.faces.Clear();
+      place.loops.clear();
+    }
   if (store && (store->measures.Extent() > 4096 || store->changes.Extent() > 4096)) {
     store->measures.Clear();
     store->changes.Clear();
   }
-  if (store && store->reference && shape.Location().IsIdentity() && faceCount >= kCarriedFaces)
+  if (store && !store->places.empty() && shape.Location().IsIdentity() && faceCount >= kCarriedFaces)
     if (const Measure* known = Carried(*store, shape, solid)) {
       std::copy(std::begin(known->values), std::end(known->values), out);
       return true;
@@ -438,26 +453,35 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
   const gp_XYZ& vertexSum = whole.vertexSum;
   const long vertices = whole.vertices;
   const double spread = whole.reach;
-  if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
-  // A placed shape, one without vertices, or one away from the bodies the shares were made for
-  // is integrated whole, as Open CASCADE does it.
-  if (!store || !store->reference || !shape.Location().IsIdentity() ||
-      store->reference->XYZ().Subtracted(centre).Modulus() > spread || !OrdinaryFaces(shape)) {
+  if (store && vertices > 0 && store->places.empty()) store->places.push_back(Place{gp_Pnt(centre), {}, {}});
+  // The shares are taken about the first place whose point lies within the shape's vertices
+  // (no further from their mean than the farthest of them), or about a new place at their mean.
+  size_t at = store ? store->places.size() : 0;
+  if (store && shape.Location().IsIdentity() && OrdinaryFaces(shape)) {
+    for (size_t i = 0; i < store->places.size() && at == store->places.size(); ++i)
+      if (store->places[i].reference.XYZ().Subtracted(centre).Modulus() <= spread) at = i;
+    if (at == store->places.size() && vertices > 0 && at < kPlaces) store->places.push_back(Place{gp_Pnt(centre), {}, {}});
+  }
+  // A placed shape, one with a face the sums do not take, or one away from every place when the
+  // store holds all the places it keeps is integrated whole, as Open CASCADE does it.
+  if (!store || at == store->places.size()) {
     BRepGProp::SurfaceProperties(shape, surface, kEps);
     if (solid) BRepGProp::VolumeProperties(shape, volume, kEps);
     Values(surface, volume, solid, out);
     return true;
   }
+  Place& place = store->places[at];
   surface = GProp_GProps(gp_Pnt(0, 0, 0));
-  volume = GProp_GProps(*store->reference);
+  volume = GProp_GProps(place.reference);
   // The sums are kept for the bodies that will be measured as this one changed.
   Measure kept;
   kept.solid = solid;
+  kept.place = at;
   kept.vertexSum = vertexSum;
   kept.vertices = vertices;
   kept.spread = spread;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-    const Share& share = FaceShare(*store, TopoDS::Face(ex.Current()), solid);
+    const Share& share = FaceShare(*store, place, TopoDS::Face(ex.Current()), solid);
     if (solid) {
       volume.Add(share.volume);
       kept.volume.Add(share.volume, 1);

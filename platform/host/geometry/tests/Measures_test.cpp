@@ -340,6 +340,30 @@ TEST(MassProperties, AMeasureIsKeptUntilTheBodysShapeChanges) {
   EXPECT_NEAR(united[4], 14.0, 1e-9);
 }
 
+// A solid's 12 measures at density 1 against Open CASCADE's integration of the shape whole. The
+// sums come in another order than Open CASCADE's: the inertia about the centre, taken from
+// moments about the origin, keeps some 1e-12 of the moments.
+void ExpectOpenCascadeMeasures(const TopoDS_Shape& shape, const double* m, const std::string& what) {
+  GProp_GProps volume, surface;
+  BRepGProp::VolumeProperties(shape, volume, 1e-10);
+  BRepGProp::SurfaceProperties(shape, surface, 1e-10);
+  const gp_Mat inertia = volume.MatrixOfInertia();
+  const double expected[12] = {volume.CentreOfMass().X(), volume.CentreOfMass().Y(), volume.CentreOfMass().Z(),
+                               volume.Mass(), surface.Mass(), volume.Mass(),
+                               inertia(1, 1), inertia(2, 2), inertia(3, 3),
+                               -inertia(1, 2), -inertia(2, 3), -inertia(3, 1)};
+  const double tolerance[12] = {2e-12, 2e-12, 2e-12, 1e-10, 1e-10, 1e-10, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expected[i], tolerance[i]) << what << " value " << i;
+}
+
+// MeasureMass's values as a body hands them out at density 1: the products negated.
+std::array<double, 12> AsBodyGives(const double* raw) {
+  std::array<double, 12> out;
+  std::copy(raw, raw + 12, out.begin());
+  for (int i = 9; i < 12; ++i) out[i] = -raw[i];
+  return out;
+}
+
 // The bodies a part has after each of its features share most of their faces: measured through
 // one store of face shares, each is what Open CASCADE gives its shape integrated whole, and each
 // after the first integrates only the faces and loops its feature made or changed, however many
@@ -380,18 +404,7 @@ TEST(MassProperties, BodiesSharingFacesAreMeasuredFromTheirShares) {
     double m[12] = {};
     ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK) << step.name;
     const long integrated = owner.shares.Integrated() - before;
-    GProp_GProps volume, surface;
-    BRepGProp::VolumeProperties(shape, volume, 1e-10);
-    BRepGProp::SurfaceProperties(shape, surface, 1e-10);
-    const gp_Mat inertia = volume.MatrixOfInertia();
-    const double expected[12] = {volume.CentreOfMass().X(), volume.CentreOfMass().Y(), volume.CentreOfMass().Z(),
-                                 volume.Mass(), surface.Mass(), volume.Mass(),
-                                 inertia(1, 1), inertia(2, 2), inertia(3, 3),
-                                 -inertia(1, 2), -inertia(2, 3), -inertia(3, 1)};
-    // The sums come in another order than Open CASCADE's: the inertia about the centre, taken
-    // from moments about the origin, keeps some 1e-12 of the moments.
-    const double tolerance[12] = {2e-12, 2e-12, 2e-12, 1e-10, 1e-10, 1e-10, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7};
-    for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expected[i], tolerance[i]) << step.name << " value " << i;
+    ExpectOpenCascadeMeasures(shape, m, step.name);
     // The first body integrates every face; a hole, a boss or a pocket adds a wall and a floor or
     // top and changes the loops of the faces it meets; the dome, two faces of its own.
     if (kept.empty())
@@ -454,6 +467,101 @@ TEST(MassProperties, AStoreThatDropsItsSharesKeepsThePointTheyAreTakenAbout) {
   EXPECT_NEAR(m[3], 20 * 20 * 6, 1e-9);
   ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, faces(cut), again));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(std::memcmp(&again[i], &first[i], sizeof(double)), 0) << "value " << i << ": " << again[i] << " against " << first[i];
+}
+
+// Bodies that lie apart (the separate bodies of one part) each take their shares about a point
+// of their own: each is measured as Open CASCADE measures it whole, each integrates its faces
+// the first time it is measured, and the same body after a feature integrates only what the
+// feature made, however far it lies from the body measured first; each gives the very sums a
+// store gives that met that body (and the body before the feature) alone. Measured again after
+// the store dropped its shares, each gives the very sums it gave before.
+TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
+  const auto faces = [](const TopoDS_Shape& s) {
+    size_t n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  };
+  const auto cylinder = [](double x, double y, double z, double r, double h) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
+  };
+  struct Apart {
+    const char* name;
+    TopoDS_Shape body, changed;
+  };
+  std::vector<Apart> bodies;
+  {
+    const TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 20, 20, 2).Shape(),
+                                               cylinder(5, 5, -1, 1, 4)).Shape();
+    bodies.push_back({"plate", plate, BRepAlgoAPI_Cut(plate, cylinder(15, 12, -1, 1.5, 4)).Shape()});
+    const TopoDS_Shape tower = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(-40, -30, 0), 4, 4, 10).Shape(),
+                                                BRepPrimAPI_MakeSphere(gp_Pnt(-38, -28, 10), 1.5).Shape()).Shape();
+    bodies.push_back({"tower", tower, BRepAlgoAPI_Cut(tower, cylinder(-38, -28, -1, 0.8, 5)).Shape()});
+    const TopoDS_Shape block = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(50, 10, 0), 10, 6, 8).Shape(),
+                                               cylinder(55, 13, 8, 2, 3)).Shape();
+    bodies.push_back({"block", block, BRepAlgoAPI_Cut(block, cylinder(52, 12, -1, 1, 10)).Shape()});
+    const TopoDS_Shape cone = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(10, 60, 5), gp::DZ()), 4, 1, 6).Shape(),
+                                               BRepPrimAPI_MakeBox(gp_Pnt(5, 55, 0), 10, 10, 5).Shape()).Shape();
+    bodies.push_back({"cone", cone, BRepAlgoAPI_Cut(cone, cylinder(7, 57, -1, 1, 3)).Shape()});
+  }
+  platform::MassShares shares(64);
+  std::vector<std::array<double, 12>> first(bodies.size());
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    const long before = shares.Integrated();
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), first[k].data()));
+    ExpectOpenCascadeMeasures(bodies[k].body, AsBodyGives(first[k].data()).data(), bodies[k].name);
+    EXPECT_GT(shares.Integrated(), before) << bodies[k].name << " takes shares";
+  }
+  for (const Apart& a : bodies) {
+    const long before = shares.Integrated();
+    double m[12] = {};
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &shares, faces(a.changed), m));
+    ExpectOpenCascadeMeasures(a.changed, AsBodyGives(m).data(), std::string(a.name) + " changed");
+    const long integrated = shares.Integrated() - before;
+    EXPECT_GT(integrated, 0) << a.name << " changed";
+    EXPECT_LT(size_t(integrated), faces(a.changed)) << a.name << " changed integrates its new faces only";
+    platform::MassShares alone(64);
+    double base[12] = {}, changed[12] = {};
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.body, true, &alone, faces(a.body), base));
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &alone, faces(a.changed), changed));
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(std::memcmp(&base[i], &first[&a - bodies.data()][i], sizeof(double)), 0) << a.name << " alone, value " << i;
+      EXPECT_EQ(std::memcmp(&changed[i], &m[i], sizeof(double)), 0) << a.name << " changed alone, value " << i;
+    }
+  }
+  // A body of many faces far from all of them fills the store past its bound: it drops the
+  // shares, not the points they were taken about.
+  TopoDS_Compound studs;
+  BRep_Builder builder;
+  builder.MakeCompound(studs);
+  for (int k = 0; k < 200; ++k) builder.Add(studs, BRepPrimAPI_MakeBox(gp_Pnt(-200 + 0.5 * (k % 20), 200 + 0.5 * (k / 20), 0), 0.2, 0.2, 0.2).Shape());
+  double m[12] = {};
+  ASSERT_TRUE(platform::geometry::MeasureMass(studs, true, &shares, 6, m));
+  const size_t filled = shares.Size();
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    double again[12] = {};
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), again));
+    if (k == 0) ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(std::memcmp(&again[i], &first[k][i], sizeof(double)), 0) << bodies[k].name << " value " << i;
+  }
+}
+
+// A store keeps shares about 64 places at most, and no more shares than its bound: of many
+// bodies, each far from the others, those met after the 64th are integrated whole. Every one
+// gives Open CASCADE's measures.
+TEST(MassProperties, AStoreOfBodiesApartStaysBounded) {
+  platform::MassShares shares(8);
+  int withShares = 0;
+  for (int k = 0; k < 100; ++k) {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(10.0 * k, 3.0 * (k % 7), 0), 1, 2, 3).Shape();
+    const long before = shares.Integrated();
+    double m[12] = {};
+    ASSERT_TRUE(platform::geometry::MeasureMass(box, true, &shares, 6, m));
+    ExpectOpenCascadeMeasures(box, AsBodyGives(m).data(), "box " + std::to_string(k));
+    if (shares.Integrated() > before) ++withShares;
+    EXPECT_LE(shares.Size(), 4 * 6 + 8 + 6u) << "box " << k;
+  }
+  EXPECT_EQ(withShares, 64);
 }
 
 TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
