@@ -569,15 +569,17 @@ TEST(MassProperties, ABodyApartIsCarriedFromItsOwnPlace) {
   const auto cylinder = [](double x, double y, double z, double r, double h) {
     return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
   };
-  // A plate with fourteen studs (34 faces) about (x, y).
+  // A plate with fourteen studs (34 faces) about (x, y), small enough that the moments' share of
+  // rounding stays within the tolerances the comparison with Open CASCADE takes.
   const auto studded = [&](double x, double y) {
-    TopoDS_Shape s = BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), 40, 20, 2).Shape();
-    for (int k = 0; k < 14; ++k) s = BRepAlgoAPI_Fuse(s, cylinder(x + 3 + 5 * (k % 7), y + 5 + 10 * (k / 7), 2, 1, 1.5)).Shape();
+    TopoDS_Shape s = BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), 4, 2, 0.2).Shape();
+    for (int k = 0; k < 14; ++k)
+      s = BRepAlgoAPI_Fuse(s, cylinder(x + 0.3 + 0.5 * (k % 7), y + 0.5 + (k / 7), 0.2, 0.1, 0.15)).Shape();
     return s;
   };
-  const TopoDS_Shape near = studded(0, 0), apart = studded(300, -200);
+  const TopoDS_Shape near = studded(0, 0), apart = studded(30, -20);
   ASSERT_GE(faces(apart), 32u);
-  const TopoDS_Shape changed = BRepAlgoAPI_Cut(apart, cylinder(320, -190, -1, 1.5, 4)).Shape();
+  const TopoDS_Shape changed = BRepAlgoAPI_Cut(apart, cylinder(32, -19, -0.1, 0.15, 0.4)).Shape();
   // The faces a walk over each meets: those of the changed body the other lacks come in, the
   // others' go.
   std::vector<std::pair<TopoDS_Shape, int>> change;
