@@ -82,8 +82,9 @@ class BodyOwner {
 // its faces. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
 // faces and edges they were made of, each taken about the point of the place its body lies at
 // (one for each place bodies lie apart, 64 at most); the store forgets them all when it holds
-// more than four shares per face of the body being measured and `spare` more (the places'
-// points, and the sums of the bodies measured, stay until Clear).
+// more than four shares per face of the body being measured and `spare` more, counted over
+// all places (the places' points stay until Clear; the sums of the bodies measured until more
+// than 4096 are kept, or Clear).
 class MassShares {
  public:
   explicit MassShares(size_t spare = 4096);

@@ -207,7 +207,11 @@ struct MassShares::Impl {
   size_t spare = 4096;  // how many shares beyond the measured body's the store keeps
 };
 
-MassShares::MassShares(size_t spare) : m_impl(std::make_unique<Impl>()) { m_impl->spare = spare; }
+MassShares::MassShares(size_t spare) : m_impl(std::make_unique<Impl>()) {
+  m_impl->spare = spare;
+  // A place's maps are copied whole when the vector grows (OCCT's maps do not move).
+  m_impl->places.reserve(kPlaces);
+}
 MassShares::~MassShares() = default;
 
 void MassShares::Clear() {

@@ -42,6 +42,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -504,7 +505,7 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
     bodies.push_back({"cone", cone, BRepAlgoAPI_Cut(cone, cylinder(7, 57, -1, 1, 3)).Shape()});
   }
   platform::MassShares shares(64);
-  std::vector<std::array<double, 12>> first(bodies.size());
+  std::vector<std::array<double, 12>> first(bodies.size()), firstChanged(bodies.size());
   for (size_t k = 0; k < bodies.size(); ++k) {
     const long before = shares.Integrated();
     ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), first[k].data()));
@@ -519,6 +520,7 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
     const long integrated = shares.Integrated() - before;
     EXPECT_GT(integrated, 0) << a.name << " changed";
     EXPECT_LT(size_t(integrated), faces(a.changed)) << a.name << " changed integrates its new faces only";
+    std::copy(std::begin(m), std::end(m), firstChanged[&a - bodies.data()].begin());
     platform::MassShares alone(64);
     double base[12] = {}, changed[12] = {};
     ASSERT_TRUE(platform::geometry::MeasureMass(a.body, true, &alone, faces(a.body), base));
@@ -537,13 +539,84 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
   double m[12] = {};
   ASSERT_TRUE(platform::geometry::MeasureMass(studs, true, &shares, 6, m));
   const size_t filled = shares.Size();
+  // The changed bodies first: each one's own vertex mean is not its place's point, so a store
+  // that forgot its places would sum it about another point.
+  for (size_t k = 0; k < bodies.size(); ++k) {
+    double again[12] = {};
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].changed, true, &shares, faces(bodies[k].changed), again));
+    if (k == 0) ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(std::memcmp(&again[i], &firstChanged[k][i], sizeof(double)), 0) << bodies[k].name << " changed, value " << i;
+  }
   for (size_t k = 0; k < bodies.size(); ++k) {
     double again[12] = {};
     ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), again));
-    if (k == 0) ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
     for (int i = 0; i < 12; ++i)
       EXPECT_EQ(std::memcmp(&again[i], &first[k][i], sizeof(double)), 0) << bodies[k].name << " value " << i;
   }
+}
+
+// A body of many faces away from the first place, told to be another changed by a hole, is
+// carried from that one's sums about its own place's point: only the hole's faces are
+// integrated, and it gives Open CASCADE's measures, the very sums of a store that met the body
+// apart alone.
+TEST(MassProperties, ABodyApartIsCarriedFromItsOwnPlace) {
+  const auto faces = [](const TopoDS_Shape& s) {
+    size_t n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  };
+  const auto cylinder = [](double x, double y, double z, double r, double h) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
+  };
+  // A plate with fourteen studs (34 faces) about (x, y), small enough that the moments' share of
+  // rounding stays within the tolerances the comparison with Open CASCADE takes.
+  const auto studded = [&](double x, double y) {
+    TopoDS_Shape s = BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), 4, 2, 0.2).Shape();
+    for (int k = 0; k < 14; ++k)
+      s = BRepAlgoAPI_Fuse(s, cylinder(x + 0.3 + 0.5 * (k % 7), y + 0.5 + (k / 7), 0.2, 0.1, 0.15)).Shape();
+    return s;
+  };
+  const TopoDS_Shape near = studded(0, 0), apart = studded(30, -20);
+  ASSERT_GE(faces(apart), 32u);
+  const TopoDS_Shape changed = BRepAlgoAPI_Cut(apart, cylinder(32, -19, -0.1, 0.15, 0.4)).Shape();
+  // The faces a walk over each meets: those of the changed body the other lacks come in, the
+  // others' go.
+  std::vector<std::pair<TopoDS_Shape, int>> change;
+  const auto walk = [](const TopoDS_Shape& s) {
+    std::vector<TopoDS_Shape> out;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) out.push_back(ex.Current());
+    return out;
+  };
+  const std::vector<TopoDS_Shape> before = walk(apart), after = walk(changed);
+  const auto holds = [](const std::vector<TopoDS_Shape>& in, const TopoDS_Shape& f) {
+    return std::any_of(in.begin(), in.end(), [&](const TopoDS_Shape& g) { return g.IsEqual(f); });
+  };
+  for (const TopoDS_Shape& f : after)
+    if (!holds(before, f)) change.push_back({f, 1});
+  for (const TopoDS_Shape& f : before)
+    if (!holds(after, f)) change.push_back({f, -1});
+  ASSERT_FALSE(change.empty());
+  ASSERT_LT(change.size(), faces(changed)) << "the cut keeps most faces as they were";
+
+  platform::MassShares shares(4096);
+  double m[12] = {};
+  ASSERT_TRUE(platform::geometry::MeasureMass(near, true, &shares, faces(near), m));
+  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &shares, faces(apart), m));
+  ExpectOpenCascadeMeasures(apart, AsBodyGives(m).data(), "apart");
+  platform::geometry::NoteShapeChange(&shares, changed, apart, change);
+  const long carried = shares.Carried(), integrated = shares.Integrated();
+  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &shares, faces(changed), m));
+  EXPECT_EQ(shares.Carried(), carried + 1) << "carried from the body before the hole";
+  EXPECT_LT(shares.Integrated() - integrated, long(change.size()) + 1) << "only the changed faces integrated";
+  ExpectOpenCascadeMeasures(changed, AsBodyGives(m).data(), "changed apart");
+  // The same carried alone, in a store that met the body apart first: the very same sums.
+  platform::MassShares alone(4096);
+  double base[12] = {}, again[12] = {};
+  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &alone, faces(apart), base));
+  platform::geometry::NoteShapeChange(&alone, changed, apart, change);
+  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &alone, faces(changed), again));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(std::memcmp(&again[i], &m[i], sizeof(double)), 0) << "value " << i;
 }
 
 // A store keeps shares about 64 places at most, and no more shares than its bound: of many
