@@ -341,6 +341,18 @@ TEST(MassProperties, AMeasureIsKeptUntilTheBodysShapeChanges) {
   EXPECT_NEAR(united[4], 14.0, 1e-9);
 }
 
+// How many faces a walk over the shape meets.
+size_t FacesWalked(const TopoDS_Shape& s) {
+  size_t n = 0;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+  return n;
+}
+
+// A cylinder standing on (x, y, z), of radius r and height h.
+TopoDS_Shape UprightCylinder(double x, double y, double z, double r, double h) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
+}
+
 // A solid's 12 measures at density 1 against Open CASCADE's integration of the shape whole. The
 // sums come in another order than Open CASCADE's: the inertia about the centre, taken from
 // moments about the origin, keeps some 1e-12 of the moments.
@@ -437,11 +449,6 @@ TEST(MassProperties, BodiesSharingFacesAreMeasuredFromTheirShares) {
 // holds so many shares that it drops them, then with the cut again (the kept generation taken
 // back, the same shape): the sums are the very ones of the first measure.
 TEST(MassProperties, AStoreThatDropsItsSharesKeepsThePointTheyAreTakenAbout) {
-  const auto faces = [](const TopoDS_Shape& s) {
-    size_t n = 0;
-    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
-    return n;
-  };
   const auto circle = [](double r, double z) {
     return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 10, z), gp::DZ()), r))).Wire();
   };
@@ -453,20 +460,20 @@ TEST(MassProperties, AStoreThatDropsItsSharesKeepsThePointTheyAreTakenAbout) {
   // A store that keeps no more than four shares per face of the body measured.
   platform::MassShares shares(0);
   double first[12] = {}, again[12] = {};
-  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, faces(cut), first));
+  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, FacesWalked(cut), first));
   // Bodies of other faces about the same place fill the store.
   TopoDS_Compound others;
   BRep_Builder builder;
   builder.MakeCompound(others);
   for (int k = 0; k < 4; ++k) builder.Add(others, BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 18, 18, 4 + 0.5 * k).Shape());
   double m[12] = {};
-  ASSERT_TRUE(platform::geometry::MeasureMass(others, true, &shares, faces(others), m));
+  ASSERT_TRUE(platform::geometry::MeasureMass(others, true, &shares, FacesWalked(others), m));
   const size_t filled = shares.Size();
-  ASSERT_GT(filled, 4 * faces(plate));
-  ASSERT_TRUE(platform::geometry::MeasureMass(plate, true, &shares, faces(plate), m));
+  ASSERT_GT(filled, 4 * FacesWalked(plate));
+  ASSERT_TRUE(platform::geometry::MeasureMass(plate, true, &shares, FacesWalked(plate), m));
   ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
   EXPECT_NEAR(m[3], 20 * 20 * 6, 1e-9);
-  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, faces(cut), again));
+  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, FacesWalked(cut), again));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(std::memcmp(&again[i], &first[i], sizeof(double)), 0) << "value " << i << ": " << again[i] << " against " << first[i];
 }
 
@@ -477,14 +484,6 @@ TEST(MassProperties, AStoreThatDropsItsSharesKeepsThePointTheyAreTakenAbout) {
 // store gives that met that body (and the body before the feature) alone. Measured again after
 // the store dropped its shares, each gives the very sums it gave before.
 TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
-  const auto faces = [](const TopoDS_Shape& s) {
-    size_t n = 0;
-    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
-    return n;
-  };
-  const auto cylinder = [](double x, double y, double z, double r, double h) {
-    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
-  };
   struct Apart {
     const char* name;
     TopoDS_Shape body, changed;
@@ -492,39 +491,39 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
   std::vector<Apart> bodies;
   {
     const TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 20, 20, 2).Shape(),
-                                               cylinder(5, 5, -1, 1, 4)).Shape();
-    bodies.push_back({"plate", plate, BRepAlgoAPI_Cut(plate, cylinder(15, 12, -1, 1.5, 4)).Shape()});
+                                               UprightCylinder(5, 5, -1, 1, 4)).Shape();
+    bodies.push_back({"plate", plate, BRepAlgoAPI_Cut(plate, UprightCylinder(15, 12, -1, 1.5, 4)).Shape()});
     const TopoDS_Shape tower = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(-40, -30, 0), 4, 4, 10).Shape(),
                                                 BRepPrimAPI_MakeSphere(gp_Pnt(-38, -28, 10), 1.5).Shape()).Shape();
-    bodies.push_back({"tower", tower, BRepAlgoAPI_Cut(tower, cylinder(-38, -28, -1, 0.8, 5)).Shape()});
+    bodies.push_back({"tower", tower, BRepAlgoAPI_Cut(tower, UprightCylinder(-38, -28, -1, 0.8, 5)).Shape()});
     const TopoDS_Shape block = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(50, 10, 0), 10, 6, 8).Shape(),
-                                               cylinder(55, 13, 8, 2, 3)).Shape();
-    bodies.push_back({"block", block, BRepAlgoAPI_Cut(block, cylinder(52, 12, -1, 1, 10)).Shape()});
+                                               UprightCylinder(55, 13, 8, 2, 3)).Shape();
+    bodies.push_back({"block", block, BRepAlgoAPI_Cut(block, UprightCylinder(52, 12, -1, 1, 10)).Shape()});
     const TopoDS_Shape cone = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(10, 60, 5), gp::DZ()), 4, 1, 6).Shape(),
                                                BRepPrimAPI_MakeBox(gp_Pnt(5, 55, 0), 10, 10, 5).Shape()).Shape();
-    bodies.push_back({"cone", cone, BRepAlgoAPI_Cut(cone, cylinder(7, 57, -1, 1, 3)).Shape()});
+    bodies.push_back({"cone", cone, BRepAlgoAPI_Cut(cone, UprightCylinder(7, 57, -1, 1, 3)).Shape()});
   }
   platform::MassShares shares(64);
   std::vector<std::array<double, 12>> first(bodies.size()), firstChanged(bodies.size());
   for (size_t k = 0; k < bodies.size(); ++k) {
     const long before = shares.Integrated();
-    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), first[k].data()));
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, FacesWalked(bodies[k].body), first[k].data()));
     ExpectOpenCascadeMeasures(bodies[k].body, AsBodyGives(first[k].data()).data(), bodies[k].name);
     EXPECT_GT(shares.Integrated(), before) << bodies[k].name << " takes shares";
   }
   for (const Apart& a : bodies) {
     const long before = shares.Integrated();
     double m[12] = {};
-    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &shares, faces(a.changed), m));
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &shares, FacesWalked(a.changed), m));
     ExpectOpenCascadeMeasures(a.changed, AsBodyGives(m).data(), std::string(a.name) + " changed");
     const long integrated = shares.Integrated() - before;
     EXPECT_GT(integrated, 0) << a.name << " changed";
-    EXPECT_LT(size_t(integrated), faces(a.changed)) << a.name << " changed integrates its new faces only";
+    EXPECT_LT(size_t(integrated), FacesWalked(a.changed)) << a.name << " changed integrates its new faces only";
     std::copy(std::begin(m), std::end(m), firstChanged[&a - bodies.data()].begin());
     platform::MassShares alone(64);
     double base[12] = {}, changed[12] = {};
-    ASSERT_TRUE(platform::geometry::MeasureMass(a.body, true, &alone, faces(a.body), base));
-    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &alone, faces(a.changed), changed));
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.body, true, &alone, FacesWalked(a.body), base));
+    ASSERT_TRUE(platform::geometry::MeasureMass(a.changed, true, &alone, FacesWalked(a.changed), changed));
     for (int i = 0; i < 12; ++i) {
       EXPECT_EQ(std::memcmp(&base[i], &first[&a - bodies.data()][i], sizeof(double)), 0) << a.name << " alone, value " << i;
       EXPECT_EQ(std::memcmp(&changed[i], &m[i], sizeof(double)), 0) << a.name << " changed alone, value " << i;
@@ -543,14 +542,14 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
   // that forgot its places would sum it about another point.
   for (size_t k = 0; k < bodies.size(); ++k) {
     double again[12] = {};
-    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].changed, true, &shares, faces(bodies[k].changed), again));
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].changed, true, &shares, FacesWalked(bodies[k].changed), again));
     if (k == 0) ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
     for (int i = 0; i < 12; ++i)
       EXPECT_EQ(std::memcmp(&again[i], &firstChanged[k][i], sizeof(double)), 0) << bodies[k].name << " changed, value " << i;
   }
   for (size_t k = 0; k < bodies.size(); ++k) {
     double again[12] = {};
-    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, faces(bodies[k].body), again));
+    ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].body, true, &shares, FacesWalked(bodies[k].body), again));
     for (int i = 0; i < 12; ++i)
       EXPECT_EQ(std::memcmp(&again[i], &first[k][i], sizeof(double)), 0) << bodies[k].name << " value " << i;
   }
@@ -561,25 +560,17 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
 // integrated, and it gives Open CASCADE's measures, the very sums of a store that met the body
 // apart alone.
 TEST(MassProperties, ABodyApartIsCarriedFromItsOwnPlace) {
-  const auto faces = [](const TopoDS_Shape& s) {
-    size_t n = 0;
-    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
-    return n;
-  };
-  const auto cylinder = [](double x, double y, double z, double r, double h) {
-    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
-  };
   // A plate with fourteen studs (34 faces) about (x, y), small enough that the moments' share of
   // rounding stays within the tolerances the comparison with Open CASCADE takes.
   const auto studded = [&](double x, double y) {
     TopoDS_Shape s = BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), 4, 2, 0.2).Shape();
     for (int k = 0; k < 14; ++k)
-      s = BRepAlgoAPI_Fuse(s, cylinder(x + 0.3 + 0.5 * (k % 7), y + 0.5 + (k / 7), 0.2, 0.1, 0.15)).Shape();
+      s = BRepAlgoAPI_Fuse(s, UprightCylinder(x + 0.3 + 0.5 * (k % 7), y + 0.5 + (k / 7), 0.2, 0.1, 0.15)).Shape();
     return s;
   };
   const TopoDS_Shape near = studded(0, 0), apart = studded(30, -20);
-  ASSERT_GE(faces(apart), 32u);
-  const TopoDS_Shape changed = BRepAlgoAPI_Cut(apart, cylinder(32, -19, -0.1, 0.15, 0.4)).Shape();
+  ASSERT_GE(FacesWalked(apart), 32u);
+  const TopoDS_Shape changed = BRepAlgoAPI_Cut(apart, UprightCylinder(32, -19, -0.1, 0.15, 0.4)).Shape();
   // The faces a walk over each meets: those of the changed body the other lacks come in, the
   // others' go.
   std::vector<std::pair<TopoDS_Shape, int>> change;
@@ -597,25 +588,25 @@ TEST(MassProperties, ABodyApartIsCarriedFromItsOwnPlace) {
   for (const TopoDS_Shape& f : before)
     if (!holds(after, f)) change.push_back({f, -1});
   ASSERT_FALSE(change.empty());
-  ASSERT_LT(change.size(), faces(changed)) << "the cut keeps most faces as they were";
+  ASSERT_LT(change.size(), FacesWalked(changed)) << "the cut keeps most faces as they were";
 
   platform::MassShares shares(4096);
   double m[12] = {};
-  ASSERT_TRUE(platform::geometry::MeasureMass(near, true, &shares, faces(near), m));
-  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &shares, faces(apart), m));
+  ASSERT_TRUE(platform::geometry::MeasureMass(near, true, &shares, FacesWalked(near), m));
+  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &shares, FacesWalked(apart), m));
   ExpectOpenCascadeMeasures(apart, AsBodyGives(m).data(), "apart");
   platform::geometry::NoteShapeChange(&shares, changed, apart, change);
   const long carried = shares.Carried(), integrated = shares.Integrated();
-  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &shares, faces(changed), m));
+  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &shares, FacesWalked(changed), m));
   EXPECT_EQ(shares.Carried(), carried + 1) << "carried from the body before the hole";
   EXPECT_LT(shares.Integrated() - integrated, long(change.size()) + 1) << "only the changed faces integrated";
   ExpectOpenCascadeMeasures(changed, AsBodyGives(m).data(), "changed apart");
   // The same carried alone, in a store that met the body apart first: the very same sums.
   platform::MassShares alone(4096);
   double base[12] = {}, again[12] = {};
-  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &alone, faces(apart), base));
+  ASSERT_TRUE(platform::geometry::MeasureMass(apart, true, &alone, FacesWalked(apart), base));
   platform::geometry::NoteShapeChange(&alone, changed, apart, change);
-  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &alone, faces(changed), again));
+  ASSERT_TRUE(platform::geometry::MeasureMass(changed, true, &alone, FacesWalked(changed), again));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(std::memcmp(&again[i], &m[i], sizeof(double)), 0) << "value " << i;
 }
 
