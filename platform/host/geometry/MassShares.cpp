@@ -462,8 +462,9 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
   // (no further from their mean than the farthest of them), or about a new place at their mean.
   size_t at = store ? store->places.size() : 0;
   if (store && shape.Location().IsIdentity() && OrdinaryFaces(shape)) {
-    for (size_t i = 0; i < store->places.size() && at == store->places.size(); ++i)
-      if (store->places[i].reference.XYZ().Subtracted(centre).Modulus() <= spread) at = i;
+    at = size_t(std::find_if(store->places.begin(), store->places.end(),
+                             [&](const Place& p) { return p.reference.XYZ().Subtracted(centre).Modulus() <= spread; }) -
+                store->places.begin());
     if (at == store->places.size() && vertices > 0 && at < kPlaces) store->places.push_back(Place{gp_Pnt(centre), {}, {}});
   }
   // A placed shape, one with a face the sums do not take, or one away from every place when the

@@ -87,9 +87,10 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
 
 // Several tests mesh the same solids with the same deflection, or read the same STL models:
 // in the test program each mesh is made once and copied out (the copy costs far less than OCCT's
-// Booleans, mesher and reader under the sanitizers). Each copy has an exact solid of its own, with
-// its triangulation, as a fresh one would: OCCT's Booleans on a test's solid may settle its tolerances. The benchmarks,
-// which make each mesh once and report the process's peak memory, keep none.
+// Booleans, mesher and reader under the sanitizers). Each copy has an exact solid of its own,
+// with its triangulation, as a fresh one would: OCCT's Booleans on a test's solid may settle its
+// tolerances. The benchmarks, which make each mesh once and report the process's peak memory,
+// keep none.
 Mesh Kept(const std::string& key, const std::function<Mesh()>& make)
 {
 #ifdef HALVORY_KEEP_TEST_MESHES
