@@ -100,17 +100,17 @@ bool modCvOneBend::ReadDefinition()
     // flip, relief and ratio flags, off or 0 for the rest.
     auto flagOf = [&](HRESULT (D::*get)(VARIANT_BOOL*), modParam<bool>& p, bool preset) {
         VARIANT_BOOL v = preset ? VARIANT_TRUE : VARIANT_FALSE;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v != 0;
     };
     auto numberOf = [&](HRESULT (D::*get)(double*), modParam<double>& p) {
         double v = 0.0;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v;
     };
     auto longOf = [&](HRESULT (D::*get)(long*), modParam<long>& p) {
         long v = 0;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v;
     };
     longOf(&D::GetBendType, bendType);

@@ -150,26 +150,26 @@ bool modCvFlatPattern::ReadDefinition()
     CollectSubFeatures("UiBend");
     auto flagOf = [&](HRESULT (FlatData::*get)(VARIANT_BOOL*), modParam<bool>& p, bool preset) {
         VARIANT_BOOL v = preset ? VARIANT_TRUE : VARIANT_FALSE;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v != 0;
     };
     // C and D come with an object of their owner, which is not kept.
     auto ownedFlag = [&](HRESULT (FlatData::*get)(IUnknown**, VARIANT_BOOL*), modParam<bool>& p) {
         IUnknown* object = nullptr;
         VARIANT_BOOL v = VARIANT_FALSE;
-        (definition->*get)(&object, &v);
+        std::invoke(get, definition, &object, &v);
         if (object)
             object->Release();
         p.value = v != 0;
     };
     auto numberOf = [&](HRESULT (FlatData::*get)(double*), modParam<double>& p) {
         double v = 1.0;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v;
     };
     auto longOf = [&](HRESULT (FlatData::*get)(long*), modParam<long>& p) {
         long v = 0;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v;
     };
     flagOf(&FlatData::GetMergeFaces, mergeFaces, true);

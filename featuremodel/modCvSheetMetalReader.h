@@ -117,18 +117,18 @@ protected:
     void Read(HRESULT (T::*get)(V*), modParam<V>& p)
     {
         V v = p.value;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = v;
     }
     void ReadFlag(HRESULT (T::*get)(VARIANT_BOOL*), modParam<bool>& p, bool negated = false)
     {
         VARIANT_BOOL v = p.value != negated ? VARIANT_TRUE : VARIANT_FALSE;
-        (definition->*get)(&v);
+        std::invoke(get, definition, &v);
         p.value = (v != 0) != negated;
     }
     void WriteFlag(HRESULT (T::*set)(VARIANT_BOOL), const modParam<bool>& p, bool negated = false)
     {
-        (definition->*set)(p.value != negated ? 1 : 0);
+        std::invoke(set, definition, p.value != negated ? 1 : 0);
     }
 
     // The own-allowance flag (negated from the definition's), then the allowance object.

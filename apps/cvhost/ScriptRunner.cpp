@@ -203,6 +203,15 @@ void PrintTextBox(std::ostream& out, IUnknown* control) {
   out << " text \"" << Printable(com::ToString(text.bstrVal)) << "\" selection " << start << ".." << end;
 }
 
+// A background colour that was set (negative: none), in hex with six digits at least. The page
+// keeps any long, so the text has room for all of its digits.
+void PrintBackground(std::ostream& out, long colour) {
+  if (colour < 0) return;
+  char text[sizeof "0x" + 2 * sizeof colour];
+  std::snprintf(text, sizeof text, "0x%06lX", colour);
+  out << " colour " << text;
+}
+
 // One line per control: id, kind, caption, state, and what differs from a plain control.
 void PrintControl(std::ostream& out, const host::HostPageControl& c, const char* indent) {
   out << indent << c.Id() << " " << ControlKind(c.Type());
@@ -242,11 +251,7 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
   }
   if (!c.Visible()) out << " hidden";
   if (!c.Enabled()) out << " disabled";
-  if (c.BackgroundColor() >= 0) {
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "0x%06lX", c.BackgroundColor());
-    out << " colour " << colour;
-  }
+  PrintBackground(out, c.BackgroundColor());
   if (c.Top() || c.Left() || c.Width()) out << " [top " << c.Top() << " left " << c.Left() << " width " << c.Width() << "]";
   if (!c.Tip().empty()) out << " tip \"" << c.Tip() << "\"";
   out << "\n";
@@ -260,11 +265,7 @@ void PrintPage(std::ostream& out, const host::HostPropertyPage& page) {
     if (!group->Expanded()) out << " collapsed";
     if (!group->Visible()) out << " hidden";
     if (!group->Enabled()) out << " disabled";
-    if (group->BackgroundColor() >= 0) {
-      char colour[16];
-      std::snprintf(colour, sizeof colour, "0x%06lX", group->BackgroundColor());
-      out << " colour " << colour;
-    }
+    PrintBackground(out, group->BackgroundColor());
     out << "\n";
     for (const auto& c : page.Controls())
       if (c->Group() == group.Get()) PrintControl(out, *c, "    ");

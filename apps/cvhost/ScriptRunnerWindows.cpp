@@ -121,7 +121,9 @@ std::vector<std::pair<HTREEITEM, int>> TreeItems(CTreeCtrl* tree) {
 void PrintListView(std::ostream& out, CListCtrl* list, const std::string& indent) {
   const bool ownerDrawn = (list->GetStyle() & LVS_OWNERDRAWFIXED) != 0;
   int columns = 0;
-  for (LVCOLUMN c{LVCF_WIDTH}; list->GetColumn(columns, &c); c = LVCOLUMN{LVCF_WIDTH}) ++columns;
+  LVCOLUMN widthOnly{};
+  widthOnly.mask = LVCF_WIDTH;
+  for (LVCOLUMN c = widthOnly; list->GetColumn(columns, &c); c = widthOnly) ++columns;
   for (int row = 0; row < list->GetItemCount(); ++row) {
     out << indent << "row " << row << (list->GetItemState(row, LVIS_SELECTED) ? " selected" : "") << ":";
     std::vector<platform::DrawCall> calls;

@@ -70,7 +70,7 @@ void qmBaseNode::InsertImageItem(CListCtrl* list, CString name, int image1, int 
 
 void qmBaseNode::InsertTextItem(CListCtrl* list, CString texts[4], int row) {
   for (int i = 0; i < 3; ++i)
-    if (texts[i].IsEmpty()) texts[i] = "-";
+    if (texts[i].IsEmpty()) texts[i] = '-';
   if (!list) return;
   // The row stands where the list put it (at its end when `row` lies beyond).
   const int at = list->InsertItem(row, texts[0]);

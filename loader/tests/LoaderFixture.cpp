@@ -64,7 +64,7 @@ void LoaderFixture::TearDown() {
 
 void LoaderFixture::Install(std::initializer_list<const char*> names) {
   for (const char* name : names)
-    fs::copy_file(std::string(LOADER_FAKES_DIR) + "/" + FakeFile(name), m_install + "/" + FakeFile(name),
+    fs::copy_file(fs::path(LOADER_FAKES_DIR) / FakeFile(name), fs::path(m_install) / FakeFile(name),
                   fs::copy_options::overwrite_existing);
 }
 

@@ -49,7 +49,7 @@ struct ControlTemplate {
   std::vector<std::string> styles;  // e.g. "default", "disabled", "hidden", "group"
   bool HasStyle(const std::string& style) const;
   // The entries a combo box or list box starts with, in order (the dialog's initial data).
-  std::vector<std::string> items;
+  std::vector<std::string> items{};
 };
 
 struct DialogTemplate {

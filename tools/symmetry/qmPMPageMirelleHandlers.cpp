@@ -3,7 +3,6 @@
 // switches in the model for a check (the view's state 6, the decals, the document's emission)
 // is recorded and put back when it closes.
 #include <memory>
-#include <optional>
 
 #include "MIL/CV/MIL_MODELER.h"
 #include "framework/BstrArg.h"
@@ -73,7 +72,10 @@ class CheckPreferences {
     IModelDoc* host = wrapper ? wrapper->GetModelDoc() : nullptr;
     if (!host) return;
     long colour = 0;
-    if (SUCCEEDED(host->GetUserPreferenceIntegerValue(kCheckColourPreference, &colour))) m_colour = colour;
+    if (SUCCEEDED(host->GetUserPreferenceIntegerValue(kCheckColourPreference, &colour))) {
+      m_colour = colour;
+      m_colourRead = true;
+    }
     m_toggle = wrapper->GetUserPreferenceToggle(kCheckTogglePreference);
     if (m_toggle) wrapper->SetUserPreferenceToggle(kCheckTogglePreference, 0);
     VARIANT_BOOL ok = VARIANT_FALSE;
@@ -87,13 +89,15 @@ class CheckPreferences {
     if (!host || m_restored) return;
     m_restored = true;
     VARIANT_BOOL ok = VARIANT_FALSE;
-    if (m_colour) host->SetUserPreferenceIntegerValue(kCheckColourPreference, *m_colour, &ok);
+    if (m_colourRead) host->SetUserPreferenceIntegerValue(kCheckColourPreference, m_colour, &ok);
     m_wrapper->SetUserPreferenceToggle(kCheckTogglePreference, m_toggle ? 1 : 0);
   }
 
  private:
   CCvModelDoc* m_wrapper;
-  std::optional<long> m_colour;
+  // The colour the host had, put back only when it could be read.
+  long m_colour = 0;
+  bool m_colourRead = false;
   bool m_toggle = false;
   bool m_restored = false;
 };

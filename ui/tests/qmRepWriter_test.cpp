@@ -28,7 +28,11 @@ SYSTEMTIME At(int year, int month, int day, int hour, int minute, int second) {
   return t;
 }
 
-std::string Golden(const char* name) { return ReadBytes(std::string(UI_TEST_DATA_DIR) + "/" + name); }
+std::string Golden(const char* name) {
+  std::string path = UI_TEST_DATA_DIR "/";
+  path += name;
+  return ReadBytes(path);
+}
 
 class ReportWriter : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // be done, naming the line (the script over a real control and dialog is cvhost_run_windows).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -161,6 +162,52 @@ TEST(WindowScript, PageTypeFillsTheTextBoxAndTellsTheHandler) {
     page->Close(0);
     for (IUnknown* u : std::initializer_list<IUnknown*>{nameBox, sizeBox, page, part}) u->Release();
     for (BSTR b : {title, name, size, tip}) SysFreeString(b);
+    app->Shutdown();
+  }
+}
+
+// "print page" shows the background colour set on a group or a control with all its digits, six
+// at least; without one set, no colour is shown.
+TEST(WindowScript, PrintPageShowsEveryDigitOfABackgroundColour) {
+  struct Case {
+    long colour;
+    const char* shown;  // null: no colour
+  };
+  const Case cases[] = {{0xFF, "0x0000FF"},
+                        {0x123456, "0x123456"},
+                        {0x123456789ABCDEF0, "0x123456789ABCDEF0"},
+                        {LONG_MAX, "0x7FFFFFFFFFFFFFFF"},
+                        {-1, nullptr}};
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  {
+    IModelDoc2* part = nullptr;
+    ASSERT_EQ(app->NewDocument(1, &part), S_OK);
+    auto events = com::ComPtr<TextEvents>::Attach(new TextEvents);
+    BSTR title = SysAllocString("Screw"), sizes = SysAllocString("Sizes"), name = SysAllocString("Name"),
+         tip = SysAllocString("");
+    long errors = -1;
+    IPropertyManagerPage2* page = nullptr;
+    ASSERT_EQ(app->CreatePropertyManagerPage(title, 0, events->GetIDispatch(), &errors, &page), S_OK);
+    IPropertyManagerPageGroup* group = nullptr;
+    ASSERT_EQ(page->AddGroupBox(1, sizes, 0, &group), S_OK);
+    IPropertyManagerPageControl* box = nullptr;
+    ASSERT_EQ(page->AddControl(5, 5, name, 0, 3, tip, &box), S_OK);
+    long status = -1;
+    ASSERT_EQ(page->Show(&status), S_OK);
+    cvhost::ScriptRunner runner(*app, out, err);
+    for (const Case& c : cases) {
+      group->SetBackgroundColor(c.colour);
+      box->SetBackgroundColor(c.colour);
+      out.str("");
+      EXPECT_TRUE(runner.RunText("print page\n", "test.cvs")) << err.str();
+      const std::string shown = c.shown ? std::string(" colour ") + c.shown : "";
+      EXPECT_NE(out.str().find("group 1 \"Sizes\"" + shown + "\n"), std::string::npos) << c.colour << "\n" << out.str();
+      EXPECT_NE(out.str().find("5 text \"Name\" text \"\"" + shown + "\n"), std::string::npos) << c.colour << "\n" << out.str();
+    }
+    page->Close(0);
+    for (IUnknown* u : std::initializer_list<IUnknown*>{box, group, page, part}) u->Release();
+    for (BSTR b : {title, sizes, name, tip}) SysFreeString(b);
     app->Shutdown();
   }
 }

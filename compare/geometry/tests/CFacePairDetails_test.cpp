@@ -107,11 +107,9 @@ TopoDS_Shape FpdRevolved() {
 }
 
 TopoDS_Shape FpdBezierSheet() {
-  TColgp_Array2OfPnt poles(1, 2, 1, 2);
-  poles(1, 1) = gp_Pnt(0, 0, 0);
-  poles(1, 2) = gp_Pnt(0, 0.01, 0.002);
-  poles(2, 1) = gp_Pnt(0.01, 0, 0.001);
-  poles(2, 2) = gp_Pnt(0.01, 0.01, 0);
+  // Row by row: (1, 1), (1, 2), (2, 1), (2, 2).
+  const gp_Pnt corners[4] = {gp_Pnt(0, 0, 0), gp_Pnt(0, 0.01, 0.002), gp_Pnt(0.01, 0, 0.001), gp_Pnt(0.01, 0.01, 0)};
+  const TColgp_Array2OfPnt poles(corners[0], 1, 2, 1, 2);
   return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
 }
 

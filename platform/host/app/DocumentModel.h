@@ -45,23 +45,23 @@ struct AnnotationRecord {
   std::array<double, 3> position{0, 0, 0};
   // Notes: the formatted text ("<FONT ...>" tags, "$" codes; empty: the plain text), balloons,
   // the second name.
-  std::string formatted;
+  std::string formatted{};
   bool balloon = false;
-  std::string tagName;
+  std::string tagName{};
   bool hidden = false;
   // Dimensions: hole callouts and the dimension object's name.
   bool holeCallout = false;
-  std::string dimensionName;
+  std::string dimensionName{};
   // The kind's numbered texts: a dimension's 1 to 4, a tolerance's five per frame and two
   // more, a surface finish's 1 to 10, a weld's 1 to 9, a datum target's, a table's row by row.
-  std::vector<std::string> texts;
+  std::vector<std::string> texts{};
   // Welds: the first side's attribute, the second side's, the symbol's two.
-  std::vector<long> attributes;
+  std::vector<long> attributes{};
   // Tables: the size, a type code per column, the cells refused (row * columns + column).
   long rows = 0;
   long columns = 0;
-  std::vector<long> columnTypes;
-  std::vector<long> refusedCells;
+  std::vector<long> columnTypes{};
+  std::vector<long> refusedCells{};
   static constexpr long kAnnotationNoteKind = 6;
 };
 
@@ -146,11 +146,11 @@ struct DrawingViewRecord {
   std::vector<AnnotationRecord> annotations;
   // How the view was made: "" a model view (by its orientation's name), "flat" the flat pattern
   // of a sheet-metal part, "projected" a projection of the view `parent` names.
-  std::string kind;
-  std::string parent;
+  std::string kind{};
+  std::string parent{};
   // The view's rotation (row-vector convention, 9 values) when it is not the named view's: the
   // flat pattern's and projected views'.
-  std::optional<std::array<double, 9>> rotation;
+  std::optional<std::array<double, 9>> rotation{};
   // Flat-pattern views: the bend lines and notes are shown.
   bool bendNotes = false;
 };

@@ -64,7 +64,8 @@ bool IsParametricPart(const DocumentModel& model) {
   return anySketch && anyMade;
 }
 
-namespace {
+// Named rather than file-local: KeptSteps::Impl holds one.
+namespace host_rebuild_detail {
 
 // The modeller's steps of the part's features in tree order, with the features they come from,
 // and how many of them lie above the roll-back bar.
@@ -74,6 +75,12 @@ struct PartSteps {
   std::vector<size_t> places;  // each step's place among the top-level features
   size_t end = 0;
 };
+
+}  // namespace host_rebuild_detail
+
+namespace {
+
+using host_rebuild_detail::PartSteps;
 
 PartSteps StepsOf(DocumentModel& model) {
   PartSteps out;

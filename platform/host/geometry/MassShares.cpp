@@ -35,6 +35,11 @@ constexpr double kEps = 1e-10;
 // about what carrying them does, and their measures stay those of a walk.
 constexpr size_t kCarriedFaces = 32;
 
+}  // namespace
+
+// What a store keeps, named rather than file-local: MassShares::Impl holds it.
+namespace mass_shares_detail {
+
 // What one face, or one loop of a planar face, adds to a body's measures, and its vertices as a
 // walk over the body meets them: their sum, their number, and how far at most they lie from
 // their mean.
@@ -47,23 +52,6 @@ struct Share {
 
   gp_XYZ Mean() const { return vertices > 0 ? vertexSum / double(vertices) : gp_XYZ(0, 0, 0); }
 };
-
-void TakeVertices(const TopoDS_Shape& shape, Share& share) {
-  std::vector<gp_XYZ> points;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
-  share.vertexSum = gp_XYZ(0, 0, 0);
-  for (const gp_XYZ& p : points) share.vertexSum += p;
-  share.vertices = long(points.size());
-  const gp_XYZ mean = share.Mean();
-  share.reach = 0.0;
-  for (const gp_XYZ& p : points) share.reach = std::max(share.reach, (p - mean).Modulus());
-}
-
-// A reach about `mean` widened to hold the vertices of `part`.
-double Reach(double reach, const gp_XYZ& mean, const Share& part) {
-  return part.vertices > 0 ? std::max(reach, (part.Mean() - mean).Modulus() + part.reach) : reach;
-}
 
 // A loop of a planar face by what its integrals depend on: the face's surface and placement, its
 // orientation, and the loop's edges (in any order: a modeller that rebuilds a face makes new
@@ -145,6 +133,39 @@ struct Derivation {
   std::vector<TopoDS_Shape> added, removed;  // wires as the faces hold them
 };
 
+// Where bodies lie, each with the shares of the faces and loops met there: the point the volume
+// shares are taken about, the rough centre (the mean of the vertices, which Open CASCADE takes
+// about a body of its own) of the first body measured there, so that they stay small beside the
+// volumes they make up.
+struct Place {
+  gp_Pnt reference;
+  NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
+  std::unordered_map<LoopKey, Share, LoopHash> loops;
+};
+
+}  // namespace mass_shares_detail
+
+namespace {
+
+using namespace mass_shares_detail;
+
+void TakeVertices(const TopoDS_Shape& shape, Share& share) {
+  std::vector<gp_XYZ> points;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
+  share.vertexSum = gp_XYZ(0, 0, 0);
+  for (const gp_XYZ& p : points) share.vertexSum += p;
+  share.vertices = long(points.size());
+  const gp_XYZ mean = share.Mean();
+  share.reach = 0.0;
+  for (const gp_XYZ& p : points) share.reach = std::max(share.reach, (p - mean).Modulus());
+}
+
+// A reach about `mean` widened to hold the vertices of `part`.
+double Reach(double reach, const gp_XYZ& mean, const Share& part) {
+  return part.vertices > 0 ? std::max(reach, (part.Mean() - mean).Modulus() + part.reach) : reach;
+}
+
 size_t Mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
 // Open CASCADE's integrals of one face, as its body measure sums them: the area's about the
@@ -178,16 +199,6 @@ Share Integrate(const TopoDS_Face& face, bool solid, const gp_Pnt& reference) {
   out.surface = s;
   return out;
 }
-
-// Where bodies lie, each with the shares of the faces and loops met there: the point the volume
-// shares are taken about, the rough centre (the mean of the vertices, which Open CASCADE takes
-// about a body of its own) of the first body measured there, so that they stay small beside the
-// volumes they make up.
-struct Place {
-  gp_Pnt reference;
-  NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
-  std::unordered_map<LoopKey, Share, LoopHash> loops;
-};
 
 // How many places a store keeps at most: a body away from all of them is integrated whole.
 constexpr size_t kPlaces = 64;

@@ -360,7 +360,8 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
       for (int i = 0; i < kWrites; ++i) {
         HKEY k = nullptr;
         // All writers create the same subkeys; each writes its own values into them.
-        std::string path = std::string(kSuiteKey) + "\\Shared" + std::to_string(i % 7);
+        std::string path = kSuiteKey;
+        path += "\\Shared" + std::to_string(i % 7);
         if (RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                            nullptr, &k, nullptr) != ERROR_SUCCESS) {
           ++failures;

@@ -54,6 +54,12 @@ namespace tlvdriver {
 namespace fs = std::filesystem;
 
 constexpr const char* kOcctData = "/usr/share/opencascade/data/occ/";
+// The path of a model of Open CASCADE's sample data, by its file name.
+std::string OcctDataPath(const char* name) {
+  std::string path = kOcctData;
+  path += name;
+  return path;
+}
 
 // Every check on, with values that find something on ordinary parts.
 void SelectAll(TlvCheckSelection& s, double length = 0.002) {
@@ -305,9 +311,9 @@ TEST_F(TlvDriver, RunsOverRealPartsAsEachCheckAlone) {
       {"bracket", [&] { return OpenSampleCopy("bracket.crvprt"); }, 1, 0.002},
       {"housing", [&] { return OpenSampleCopy("housing.crvprt"); }, 1, 0.01},
       {"two solids and a sheet", [&] { return OpenShapePart(mixed, "mixed"); }, 3, 0.002},
-      {"CrankArm", [&] { return OpenPart(std::string(kOcctData) + "CrankArm.brep"); }, 2, 2.0},
-      {"Pump_Nut", [&] { return OpenPart(std::string(kOcctData) + "Pump_Nut.brep"); }, 1, 2.0},
-      {"bottle", [&] { return OpenPart(std::string(kOcctData) + "bottle.brep"); }, 1, 2.0},
+      {"CrankArm", [&] { return OpenPart(OcctDataPath("CrankArm.brep")); }, 2, 2.0},
+      {"Pump_Nut", [&] { return OpenPart(OcctDataPath("Pump_Nut.brep")); }, 1, 2.0},
+      {"bottle", [&] { return OpenPart(OcctDataPath("bottle.brep")); }, 1, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,8 +45,6 @@ class ProgressTest : public SymmetryTest {
   std::unique_ptr<qmMultiProgressIndicator> m_window;
 };
 
-}  // namespace
-
 TEST_F(ProgressTest, CheckPhasesMoveTheBarThroughTheFirstAndLastSteps) {
   Open();
   struct Row {
@@ -136,5 +134,7 @@ TEST_F(ProgressTest, WithoutAWindowBothOpenOneAndCloseItAfterCancelBothStop) {
   EXPECT_EQ(qmMultiProgressIndicator::GetWindow()->GetCurrentStep(), 0);
   EXPECT_EQ(BodyDiffProgressCallback(BodyDiffEventModule().Code(1), 1), 0);
 }
+
+}  // namespace
 
 }  // namespace halvory::test

@@ -212,8 +212,12 @@ TEST(DocumentFile, NestingIsBounded) {
       open += std::string("{\"name\":\"c\",\"path\":\"p.crvprt\"") + (i + 1 < depth ? ",\"children\":[" : "");
       close += i == 0 ? "}" : "]}";
     }
-    return std::string(R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],)") +
-           R"("activeConfiguration":"D","features":[],"components":[)" + open + close + "]}";
+    std::string text = R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],)"
+                       R"("activeConfiguration":"D","features":[],"components":[)";
+    text += open;
+    text += close;
+    text += "]}";
+    return text;
   };
   struct Case {
     std::string text;

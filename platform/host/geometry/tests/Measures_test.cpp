@@ -543,7 +543,9 @@ TEST(MassProperties, BodiesApartTakeTheirSharesAboutPointsOfTheirOwn) {
   for (size_t k = 0; k < bodies.size(); ++k) {
     double again[12] = {};
     ASSERT_TRUE(platform::geometry::MeasureMass(bodies[k].changed, true, &shares, FacesWalked(bodies[k].changed), again));
-    if (k == 0) ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
+    if (k == 0) {
+      ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
+    }
     for (int i = 0; i < 12; ++i)
       EXPECT_EQ(std::memcmp(&again[i], &firstChanged[k][i], sizeof(double)), 0) << bodies[k].name << " changed, value " << i;
   }

@@ -339,8 +339,8 @@ TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
   // Orders beyond the answer's room are refused and leave the array alone, those whose product
   // overflows too.
   const double kept = e[0];
-  for (const auto [nu, nv] : {std::pair<long, long>{3, 3}, {9, 0}, {0, 9}, {-1, 0}, {0x100000000L - 1, 0x100000000L - 1},
-                              {LONG_MAX, LONG_MAX}, {LONG_MAX, 0}}) {
+  for (const auto& [nu, nv] : {std::pair<long, long>{3, 3}, {9, 0}, {0, 9}, {-1, 0}, {0x100000000L - 1, 0x100000000L - 1},
+                               {LONG_MAX, LONG_MAX}, {LONG_MAX, 0}}) {
     EXPECT_EQ(s->IEvaluate(u, v, nu, nv, e), E_INVALIDARG) << nu << " " << nv;
     EXPECT_EQ(e[0], kept);
   }
