@@ -380,16 +380,21 @@ void qmwltReportGenerator::WriteViewsSection() {
   model->Release();
 }
 
-void WriteReportTo(qmwltCvDoc* doc, CString path, int overwrite, int* code) {
+void WriteReportTo(qmwltCvDoc* doc, CString path, int overwrite, int* code, CString* written) {
   CResHandleScope scope;
   int location = 15;
+  if (written) written->Empty();
   CreateReportWriter(CommonSettingsKey(), LoadResString(357));
   // The folder keeps its trailing separator; the last component is the report's name.
   const int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   const CString folder = cut >= 0 ? path.Left(cut + 1) : CString();
   const CString name = cut >= 0 ? path.Mid(cut + 1) : path;
   SetReportLocation(folder, name, overwrite, location);
-  if (location == 0 && doc) qmwltReportGenerator(doc).BuildReport(path);
+  if (location == 0 && doc) {
+    // The location step trims the name: the folder made is not always the path given.
+    if (written) *written = GetReportPath();
+    qmwltReportGenerator(doc).BuildReport(path);
+  }
   DeleteReportWriter();
   if (code) *code = location;
 }

@@ -44,5 +44,6 @@ class qmwltReportGenerator {
 
 // The macro report: path is the report's own folder. code: 0 written, 13 the folder exists and
 // overwriting was not allowed, 14 a folder could not be made, 15 an empty or unusable name.
-void WriteReportTo(qmwltCvDoc* doc, CString path, int overwrite, int* code);
+// written (when given) is the folder the report went to, empty when none was written.
+void WriteReportTo(qmwltCvDoc* doc, CString path, int overwrite, int* code, CString* written = nullptr);
 

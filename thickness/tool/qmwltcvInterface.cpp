@@ -106,18 +106,20 @@ void RunAnalysisSilently(qmwltCvDoc* doc, long mode, const CString& path, int at
   const int runStatus = doc->GetStatus();
   if (status) *status = runStatus;
   // An empty path asks for no report.
+  CString written;
   if ((mode & 2) && !path.IsEmpty() && runStatus != 480 && runStatus != 566 && runStatus != 0) {
     int location = -1;
-    WriteReportTo(doc, path, overwrite, &location);
+    WriteReportTo(doc, path, overwrite, &location, &written);
     result = location;
   }
+  // The archive packs the report's folder as it was written.
   if (attachArchive == 1 && result == 0) {
-    const int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    const CString archive = (cut >= 0 ? path.Mid(cut + 1) : path) + ".hvr";
+    const int cut = std::max(written.ReverseFind('/'), written.ReverseFind('\\'));
+    const CString archive = (cut >= 0 ? written.Mid(cut + 1) : written) + ".hvr";
     if (!doc->HasAttachment(archive))
-      doc->AttachFolderArchive(path);
+      doc->AttachFolderArchive(written);
     else if (overwrite == 1)
-      doc->AttachFolderArchive(path);
+      doc->AttachFolderArchive(written);
     else
       result = kWltArchiveExists;
   }

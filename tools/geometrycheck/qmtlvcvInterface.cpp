@@ -268,16 +268,23 @@ long qmtlvcvInterface::SaveReport2(const CString& path, int storeModel, int over
   const CString folder = parts.GetFolder();
   const CString name = parts.GetFileName();
   int code = kTlvAutoOk;
+  // The folder the report went to: the location step trims the name and puts a bare name into
+  // the report folder in use, so the given path need not lead there.
+  CString written;
   {
     qmtlvReportGenerator report(doc);
     report.PrepareUnattended();
     SetReportLocation(folder, name, overwrite == 1 ? 1 : 0, code);
-    if (code == kTlvAutoOk) report.Write(name);
+    if (code == kTlvAutoOk) {
+      written = GetReportPath();
+      report.Write(name);
+    }
     DeleteReportWriter();
   }
   if (storeModel == 1 && code == kTlvAutoOk) {
-    if (!doc->HasAttachment(name + ".hvr") || overwrite == 1)
-      doc->AttachFolderArchive(path);
+    const CString archive = CPathSplitter(written).GetFileName() + ".hvr";
+    if (!doc->HasAttachment(archive) || overwrite == 1)
+      doc->AttachFolderArchive(written);
     else
       code = kTlvAutoArchiveExists;
   }

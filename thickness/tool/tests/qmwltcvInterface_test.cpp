@@ -295,6 +295,28 @@ TEST_F(WelthamAutomationTest, ReportStepsThatFailReachTheMacro) {
   EXPECT_EQ(Thin(0.004, 1, 2, m_dir / "out/fourth", false, true, true), 0);
 }
 
+// The archive of a run packs the folder the report was written to, whose name the location step
+// trims: a run that answers 0 has that report in the part, and a folder the untrimmed path
+// names is not packed in its place.
+TEST_F(WelthamAutomationTest, TheArchiveIsTheWrittenReport) {
+  StartTool();
+  OpenShape(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+  ASSERT_EQ(Init(), 0);
+  const std::string out = m_dir / "out/";
+  fs::create_directories(out + "padded ");
+  std::ofstream(out + "padded /decoy.txt") << "not a report";
+  struct Case {
+    std::string path, written;
+  };
+  for (const Case& c : {Case{out + "padded ", "padded"}, Case{out + " leading", "leading"}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Thin(0.004, 1, 2, c.path, true, false, true), 0);
+    EXPECT_TRUE(fs::exists(out + c.written + "/qmReportIndex.htm"));
+    EXPECT_TRUE(ActiveToolDoc()->HasAttachment(CString(c.written + ".hvr")));
+  }
+  EXPECT_FALSE(ActiveToolDoc()->HasAttachment("padded .hvr"));
+}
+
 TEST_F(WelthamAutomationTest, AModeOneRunLeavesThePageOpenAndCloseRefusesIt) {
   StartTool();
   OpenShape(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");

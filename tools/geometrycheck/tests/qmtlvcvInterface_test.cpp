@@ -280,6 +280,41 @@ TEST_F(TlvAutomation, SaveReportCodes) {
   EXPECT_EQ(m_tool->SaveReport((folder + "Fourth").c_str()), kTlvAutoNotInitialised);
 }
 
+// The archive a macro asks for packs the folder the report went to, which the location step
+// names with the name trimmed: a call that answers 0 has that report in the part, and the folder
+// the untrimmed path names, when there is one, is not packed in its place.
+TEST_F(TlvAutomation, StoredArchiveIsTheWrittenReport) {
+  OpenShape(Wedge(), "wedge");
+  com::Variant result;
+  ASSERT_EQ(com::InvokeByName(m_object.Get(), "Init", DISPATCH_METHOD, {}, &result), S_OK);
+  ASSERT_EQ(result.lVal, kTlvAutoOk);
+  const std::string folder = Reports() + "/";
+  // A decoy where the untrimmed path leads.
+  fs::create_directories(folder + "Padded ");
+  std::ofstream(folder + "Padded /decoy.txt") << "not a report";
+  struct Case {
+    std::string path, written;
+  };
+  const Case cases[] = {
+      {folder + "Padded ", "Padded"},
+      {folder + " Leading", "Leading"},
+  };
+  qmtlvCvDoc* doc = GetTlvActiveDoc();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    result.Clear();
+    ASSERT_EQ(com::InvokeByName(m_object.Get(), "SaveReport2", DISPATCH_METHOD,
+                                {com::Variant::Text(c.path), com::Variant::Bool(true), com::Variant::Bool(false)},
+                                &result),
+              S_OK);
+    EXPECT_EQ(result.lVal, kTlvAutoOk);
+    EXPECT_TRUE(fs::exists(folder + c.written + "/qmReportIndex.htm"));
+    EXPECT_TRUE(doc->HasAttachment(CString(c.written + ".hvr")));
+  }
+  EXPECT_FALSE(doc->HasAttachment("Padded .hvr"));
+  EXPECT_EQ(m_tool->Close(), kTlvAutoOk);
+}
+
 // A failing discontinuous edge check (the host's body check refuses the body) answers 8003 and
 // leaves no name on the body for the next check to meet.
 TEST_F(TlvAutomation, AFailingCheckAnswers8003AndLeavesNoNames) {
