@@ -60,7 +60,10 @@ CString LoadText(UINT id) {
 }
 
 std::string IndexPageText(const CString& text) {
-  const std::string_view s = text.view();
+  // The report pages' escaping, then the page's character set: a character beyond ISO-8859-1
+  // as a numeric reference (the escaping adds only ASCII, which passes as it is).
+  const CString escaped = halvory::ui::HtmlEscape(text.view());
+  const std::string_view s = escaped.view();
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
@@ -74,16 +77,10 @@ std::string IndexPageText(const CString& text) {
       for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     i += length;
-    switch (cp) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default:
-        if (cp <= 0xFF) out += static_cast<char>(cp);
-        else out += "&#" + std::to_string(cp) + ";";
-    }
+    if (cp <= 0xFF)
+      out += static_cast<char>(cp);
+    else
+      out += "&#" + std::to_string(cp) + ";";
   }
   return out;
 }

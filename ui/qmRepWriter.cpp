@@ -313,22 +313,23 @@ CString GetReportImageFolder() {
   return Join(Join(GetReportPath(), kPagesFolder), kImagesFolder);
 }
 
+CString FileNameFromText(const CString& text) {
+  if (IsValidFileName(text)) return text;
+  std::string safe;
+  for (char c : text.view()) {
+    const bool bad = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+                     CString("\\/:*?<>|\"").Find(c) >= 0;
+    safe += bad ? '_' : c;
+  }
+  if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
+    safe = std::string(safe.size() + 1, '_');
+  return CString(std::move(safe));
+}
+
 CString GetReportImagePath(const CString& viewName) {
   if (!g_writer) return CString();
   // A view name becomes a file name inside the image folder, whatever the model calls it.
-  CString file = viewName;
-  if (!IsValidFileName(file)) {
-    std::string safe;
-    for (char c : viewName.view()) {
-      const bool bad = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
-                       CString("\\/:*?<>|\"").Find(c) >= 0;
-      safe += bad ? '_' : c;
-    }
-    if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
-      safe = std::string(safe.size() + 1, '_');
-    file = CString(std::move(safe));
-  }
-  return Join(GetReportImageFolder(), file) + ".jpg";
+  return Join(GetReportImageFolder(), FileNameFromText(viewName)) + ".jpg";
 }
 
 CString BuildIndexPage(const CString& date, const CString& toolName, const CString& user,

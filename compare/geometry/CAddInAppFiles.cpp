@@ -27,13 +27,6 @@ using halvory::com::ComPtr;
 
 namespace {
 
-// Characters a temporary copy's name never holds.
-constexpr char kForbiddenNameCharacters[] = "\\/[]:|<>+;=.?\"";
-
-void RemoveForbidden(CString& text) {
-  for (const char* c = kForbiddenNameCharacters; *c; ++c) text.Remove(*c);
-}
-
 ComPtr<IModelDoc> AsModelDoc(IModelDoc2* doc) {
   ComPtr<IModelDoc> model;
   if (doc) doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(model.Put()));
@@ -171,8 +164,8 @@ bool CAddInApp::isDocTitleExists(CString title) {
 int CAddInApp::CopyRenameFile(CString& path, CString& suffix) {
   const CPathSplitter split(path);
   CString base = split.GetFileTitle();
-  RemoveForbidden(base);
-  RemoveForbidden(suffix);
+  halvory::framework::StripNameCharacters(base);
+  halvory::framework::StripNameCharacters(suffix);
   CString copy;
   const bool made = halvory::framework::CopyUnderFreeName(
       path, GetTempFolder() + base + "_" + suffix, split.GetExtension(),

@@ -31,6 +31,22 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 using RepositoryManager = Repository;
 
+// A text in the ISO-8859-1 index page: markup characters as references, Latin-1 as its bytes,
+// the rest (and bytes of no valid UTF-8 sequence) as numeric references.
+TEST(RepositoryIndexText, EscapesMarkupAndWritesLatin1) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"R&D <1> \"a\" 'b'", "R&amp;D &lt;1&gt; &quot;a&quot; &#39;b&#39;"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"},
+      {"\xE2\x98\xBA & \xF0\x9F\x98\x80", "&#9786; &amp; &#128512;"},
+      {"\xC3<\xFF>", "&#65533;&lt;&#65533;&gt;"},
+      {"&amp;", "&amp;amp;"},
+  };
+  for (const auto& [text, page] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(halvory::reports::IndexPageText(CString(text)), page);
+  }
+}
+
 TEST_F(RepositoryManager, FindsTheReportsOfTheTreeButNotHiddenRecentOrUnmarkedOnes) {
   MakeRepository();
   CRepositoryMgr manager;

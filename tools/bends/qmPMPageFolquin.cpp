@@ -22,6 +22,7 @@
 #include "ui/CKetrovaCtrlDriver.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmPMPageCtrl.h"
+#include "ui/qmRepWriter.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ void FolquinBuildDrawingNames(const std::vector<CString>& bodies, int pattern, c
                               const CString& partTitle, qmFolquinDrawingNames& names, CString& single) {
   pattern = FolquinFileNamePattern(pattern);
   names.clear();
-  for (const CString& body : bodies) {
-    qmFolquinDrawingName record{body, CString()};
+  for (const CString& bodyName : bodies) {
+    qmFolquinDrawingName record{bodyName, CString()};
+    // The body's name is the model's: in the file name it can neither name a folder nor leave one.
+    const CString body = FileNameFromText(bodyName);
     if (pattern == 0) record.file = name + "_" + body + "_" + partTitle + kFolquinDrawingExtension;
     else if (pattern == 1) record.file = body + "_" + partTitle + "_" + name + kFolquinDrawingExtension;
     else record.file = body + "_" + name + kFolquinDrawingExtension;
@@ -52,21 +55,22 @@ void FolquinUpdateDrawingNames(qmFolquinDrawingNames& names, int pattern, const 
   pattern = FolquinFileNamePattern(pattern);
   const CString extension(kFolquinDrawingExtension);
   for (qmFolquinDrawingName& record : names) {
+    const CString body = FileNameFromText(record.body);
     if (name.IsEmpty()) {
-      record.file = record.body + "_" + partTitle + extension;
+      record.file = body + "_" + partTitle + extension;
       single = partTitle + extension;
     } else if (pattern == 0) {
-      record.file = name + "_" + record.body + "_" + partTitle + extension;
+      record.file = name + "_" + body + "_" + partTitle + extension;
       single = name + "_" + partTitle + extension;
     } else if (pattern == 1) {
-      record.file = record.body + "_" + partTitle + "_" + name + extension;
+      record.file = body + "_" + partTitle + "_" + name + extension;
       single = partTitle + "_" + name + extension;
     } else {
       const bool hasExtension = name.GetLength() >= extension.GetLength() &&
                                 name.Right(extension.GetLength()).CompareNoCase(kFolquinDrawingExtension) == 0;
       const CString file = hasExtension ? name : name + extension;
       single = file;
-      record.file = record.body + "_" + file;
+      record.file = body + "_" + file;
     }
   }
 }

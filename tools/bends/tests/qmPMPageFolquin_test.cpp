@@ -93,6 +93,41 @@ TEST(FolquinDrawingNames, BuildingUsesTheNameUnchanged) {
   }
 }
 
+// A body's name comes from the model: in a drawing's file name it names no folder and cannot
+// lead out of the output folder, while the record keeps the name as the model has it.
+TEST(FolquinDrawingNames, BodyNamesStayOneFileName) {
+  struct Case {
+    const char* body;
+    const char* piece;  // the body's part of the file names
+  };
+  const Case cases[] = {
+      {"Left", "Left"},           {"Boss-Extrude1.2", "Boss-Extrude1.2"},
+      {"../../etc/x", ".._.._etc_x"}, {"..", "___"},
+      {"a\\b", "a_b"},           {"x<y>:\"z\"|?*", "x_y___z____"},
+      {"Body\r\n1", "Body__1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string piece = c.piece;
+    qmFolquinDrawingNames names;
+    CString single;
+    FolquinBuildDrawingNames({c.body}, 0, "Bends", "bracket", names, single);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].body, c.body);
+    EXPECT_EQ(names[0].file, "Bends_" + piece + "_bracket.crvdrw");
+    const std::pair<int, std::string> updates[] = {{0, "Bends_" + piece + "_bracket.crvdrw"},
+                                                   {1, piece + "_bracket_Bends.crvdrw"},
+                                                   {2, piece + "_Bends.crvdrw"}};
+    for (const auto& [pattern, file] : updates) {
+      FolquinUpdateDrawingNames(names, pattern, "Bends", "bracket", single);
+      EXPECT_EQ(names[0].body, c.body);
+      EXPECT_EQ(names[0].file, file) << "pattern " << pattern;
+    }
+    FolquinUpdateDrawingNames(names, 0, "", "bracket", single);
+    EXPECT_EQ(names[0].file, piece + "_bracket.crvdrw");
+  }
+}
+
 TEST(FolquinDrawingNames, NameCheckRejectsTheEightCharactersOnly) {
   for (const char* bad : {"a/b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "/"}) {
     SCOPED_TRACE(bad);
