@@ -99,12 +99,9 @@ TEST_F(WelthamToolTest, ClosingThePagePutsBackEveryBodysVisibilityTheTogglesAndT
   // The user's display: hidden lines grey with edges over it, and toggles 32, 33, 197 on.
   const std::string path = m_dir / "four.crvprt";
   part.Write(path);
-  long errors = 0, warnings = 0;
-  std::string reason;
-  host::HostDocument* hostDoc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-  ASSERT_NE(hostDoc, nullptr) << reason;
-  g_OnWeltham();
-  qmwltCvDoc* doc = ActiveToolDoc();
+  host::HostDocument* hostDoc = nullptr;
+  qmwltCvDoc* doc = StartOnFile(path, &hostDoc);
+  ASSERT_NE(hostDoc, nullptr);
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->GetPageHolder(), nullptr);
   IModelView* view = FirstView(doc);
@@ -420,12 +417,9 @@ TEST_F(WelthamViewerFileTest, AnUnsavedDocumentsTitleNamesOneFileInTheFolder) {
   StartTool();
   const std::string brep = m_dir / "steps.brep";
   ASSERT_TRUE(BRepTools::Write(Steps(), brep.c_str()));
-  long errors = 0, warnings = 0;
-  std::string reason;
-  host::HostDocument* hostDoc = m_host->Open(brep, 0, host::kOpenSilent, "", errors, warnings, reason);
-  ASSERT_NE(hostDoc, nullptr) << reason;
-  g_OnWeltham();
-  qmwltCvDoc* doc = ActiveToolDoc();
+  host::HostDocument* hostDoc = nullptr;
+  qmwltCvDoc* doc = StartOnFile(brep, &hostDoc);
+  ASSERT_NE(hostDoc, nullptr);
   ASSERT_NE(doc, nullptr);
   doc->SetAutomation(true);
   Live(0.0025, 40);
