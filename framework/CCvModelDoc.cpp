@@ -513,13 +513,19 @@ int CCvModelDoc::AddConfiguration(CString name, CString comment, CString alterna
 
 // ---- Attachments -------------------------------------------------------------------------
 
+CString CCvModelDoc::FolderArchiveName(const CString& folder) {
+  fs::path source(folder.str());
+  while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
+  if (source.filename().empty()) return CString();
+  return CString(source.filename().string() + ".hvr");
+}
+
 int CCvModelDoc::AttachFolderArchive(CString folder) {
   // The archive is named after the folder ("<folder>.hvr") so that the attachment keeps that
   // name.
-  fs::path source(folder.str());
-  while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
-  if (source.filename().empty()) return 0;
-  return AttachFolderArchive(CString(source.string()), CString(source.filename().string() + ".hvr"));
+  const CString name = FolderArchiveName(folder);
+  if (name.IsEmpty()) return 0;
+  return AttachFolderArchive(folder, name);
 }
 
 int CCvModelDoc::AttachFolderArchive(CString folder, CString archiveName) {

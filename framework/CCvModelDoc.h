@@ -139,6 +139,9 @@ class CCvModelDoc : public CObject {
 
   // Packs the folder into "<folder>.hvr", attaches it and deletes the archive file.
   int AttachFolderArchive(CString folder);
+  // The name AttachFolderArchive(folder) gives the archive: the folder's own name followed by
+  // ".hvr"; empty when the path names no folder.
+  static CString FolderArchiveName(const CString& folder);
   // The same under the attachment name `archiveName` (a file name, no folder).
   int AttachFolderArchive(CString folder, CString archiveName);
   int AttachFile(CString path);

@@ -289,16 +289,25 @@ bool SetReportLocation(const CString& folder, const CString& reportName, int ove
   return true;
 }
 
+namespace {
+
+// A control character or one of \ / : * ? " < > |.
+bool RefusedInFileName(char c) {
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  switch (c) {
+    case '\\': case '/': case ':': case '*': case '?': case '<': case '>': case '|': case '"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool IsValidFileName(const CString& name) {
   if (name.IsEmpty() || name == "." || name == "..") return false;
-  for (char c : name.view()) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    switch (c) {
-      case '\\': case '/': case ':': case '*': case '?': case '<': case '>': case '|': case '"':
-        return false;
-      default: break;
-    }
-  }
+  for (char c : name.view())
+    if (RefusedInFileName(c)) return false;
   return true;
 }
 
@@ -316,11 +325,7 @@ CString GetReportImageFolder() {
 CString FileNameFromText(const CString& text) {
   if (IsValidFileName(text)) return text;
   std::string safe;
-  for (char c : text.view()) {
-    const bool bad = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
-                     CString("\\/:*?<>|\"").Find(c) >= 0;
-    safe += bad ? '_' : c;
-  }
+  for (char c : text.view()) safe += RefusedInFileName(c) ? '_' : c;
   if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
     safe = std::string(safe.size() + 1, '_');
   return CString(std::move(safe));

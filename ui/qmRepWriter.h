@@ -90,7 +90,7 @@ int CreateReportFolderTree(const CString& path);
 // False for an empty name, "." and "..", and names with \ / : * ? " < > | or control
 // characters.
 bool IsValidFileName(const CString& name);
-// A name from a model or a user made fit to be one file name, or one piece of it, in a folder
+// A name from a model or a user made fit to be one file name, or one part of it, in a folder
 // the suite writes to: the name itself when IsValidFileName takes it, else with every
 // character that test refuses written as "_" (an empty name, or one of dots only, becomes
 // underscores), so that no name can lead out of the folder.

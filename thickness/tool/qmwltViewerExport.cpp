@@ -21,6 +21,7 @@
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/qmwltViewerBinder.h"
 #include "ui/ResourceStrings.h"
+#include "ui/qmRepWriter.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ bool qmwltCvDoc::ExportViewerFile(CString folder) {
   if (name.GetLength() >= extension.GetLength() &&
       name.Right(extension.GetLength()).CompareNoCase(extension) == 0)
     name = name.Left(name.GetLength() - extension.GetLength());
+  // An unsaved document's title can be any text: in the file's name it names no folder.
+  name = FileNameFromText(name);
   CString path = folder;
   if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\") path += "/";
   path += name + ".zvprt";

@@ -112,10 +112,9 @@ void RunAnalysisSilently(qmwltCvDoc* doc, long mode, const CString& path, int at
     WriteReportTo(doc, path, overwrite, &location, &written);
     result = location;
   }
-  // The archive packs the report's folder as it was written.
+  // The archive packs the report's folder as it was written, and the viewer file goes into it.
   if (attachArchive == 1 && result == 0) {
-    const int cut = std::max(written.ReverseFind('/'), written.ReverseFind('\\'));
-    const CString archive = (cut >= 0 ? written.Mid(cut + 1) : written) + ".hvr";
+    const CString archive = CCvModelDoc::FolderArchiveName(written);
     if (!doc->HasAttachment(archive))
       doc->AttachFolderArchive(written);
     else if (overwrite == 1)
@@ -125,7 +124,7 @@ void RunAnalysisSilently(qmwltCvDoc* doc, long mode, const CString& path, int at
   }
   if (exportViewerFile == 1 && result == 0) {
     if (overwrite == 1)
-      doc->ExportViewerFile(path);
+      doc->ExportViewerFile(written.IsEmpty() ? path : written);
     else
       result = kWltViewerNeedsOverwrite;
   }

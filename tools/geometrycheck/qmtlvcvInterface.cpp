@@ -282,7 +282,7 @@ long qmtlvcvInterface::SaveReport2(const CString& path, int storeModel, int over
     DeleteReportWriter();
   }
   if (storeModel == 1 && code == kTlvAutoOk) {
-    const CString archive = CPathSplitter(written).GetFileName() + ".hvr";
+    const CString archive = CCvModelDoc::FolderArchiveName(written);
     if (!doc->HasAttachment(archive) || overwrite == 1)
       doc->AttachFolderArchive(written);
     else

@@ -152,9 +152,15 @@ qmwltCvDoc* WelthamRunTest::StartOnPart(PartFile& part, const std::string& name)
   StartTool();
   const std::string path = m_dir / (name + ".crvprt");
   part.Write(path);
+  return StartOnFile(path);
+}
+
+qmwltCvDoc* WelthamRunTest::StartOnFile(const std::string& path, host::HostDocument** opened) {
   long errors = 0, warnings = 0;
   std::string reason;
-  EXPECT_NE(m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason), nullptr) << reason;
+  host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << reason;
+  if (opened) *opened = doc;
   g_OnWeltham();
   return ActiveToolDoc();
 }

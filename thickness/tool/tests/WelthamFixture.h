@@ -54,6 +54,9 @@ class WelthamRunTest : public WelthamTest {
  protected:
   // Writes the part, opens it and starts the tool on it; the tool's document.
   qmwltCvDoc* StartOnPart(PartFile& part, const std::string& name);
+  // The started tool on the document the file at `path` opens as (a part, or an import); the
+  // host's document in `opened` when asked for.
+  qmwltCvDoc* StartOnFile(const std::string& path, host::HostDocument** opened = nullptr);
   // A part of one body (feature "Boss1").
   qmwltCvDoc* StartOn(const TopoDS_Shape& shape, const std::string& name);
   // The page's values for a thin analysis at target metres.

@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp_Explorer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
 #include "framework/QMFpArray.h"
 #include "framework/tests/ModelDocFixture.h"
@@ -97,12 +99,9 @@ TEST_F(WelthamToolTest, ClosingThePagePutsBackEveryBodysVisibilityTheTogglesAndT
   // The user's display: hidden lines grey with edges over it, and toggles 32, 33, 197 on.
   const std::string path = m_dir / "four.crvprt";
   part.Write(path);
-  long errors = 0, warnings = 0;
-  std::string reason;
-  host::HostDocument* hostDoc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-  ASSERT_NE(hostDoc, nullptr) << reason;
-  g_OnWeltham();
-  qmwltCvDoc* doc = ActiveToolDoc();
+  host::HostDocument* hostDoc = nullptr;
+  qmwltCvDoc* doc = StartOnFile(path, &hostDoc);
+  ASSERT_NE(hostDoc, nullptr);
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->GetPageHolder(), nullptr);
   IModelView* view = FirstView(doc);
@@ -410,6 +409,43 @@ TEST_F(WelthamViewerFileTest, TheViewerFileHoldsTheColouredFacetsTheDetailsAndTh
     ReleaseBodies();
     fs::remove_all(m_dir / "viewer");
   }
+}
+
+// An unsaved document takes any title a macro gives it; the viewer file it names stays one file
+// in the folder the export was given.
+TEST_F(WelthamViewerFileTest, AnUnsavedDocumentsTitleNamesOneFileInTheFolder) {
+  StartTool();
+  const std::string brep = m_dir / "steps.brep";
+  ASSERT_TRUE(BRepTools::Write(Steps(), brep.c_str()));
+  host::HostDocument* hostDoc = nullptr;
+  qmwltCvDoc* doc = StartOnFile(brep, &hostDoc);
+  ASSERT_NE(hostDoc, nullptr);
+  ASSERT_NE(doc, nullptr);
+  doc->SetAutomation(true);
+  Live(0.0025, 40);
+  ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+  const std::string folder = m_dir / "viewer/files";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Results_a_b.crvprt", "Results_a_b.zvprt"},
+      {"../../outside", ".._.._outside.zvprt"},
+      {"a/b\\c", "a_b_c.zvprt"},
+      {"..", "___.zvprt"},
+  };
+  for (const auto& [title, file] : cases) {
+    SCOPED_TRACE(title);
+    VARIANT_BOOL taken = VARIANT_FALSE;
+    ASSERT_EQ(hostDoc->SetTitle2(BstrArg(CString(title)), &taken), S_OK);
+    ASSERT_EQ(taken, VARIANT_TRUE);
+    EXPECT_TRUE(doc->ExportViewerFile(folder.c_str()));
+    EXPECT_EQ(ReadGlb(folder + "/" + file).error, "");
+  }
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{".._.._outside.zvprt", "Results_a_b.zvprt", "___.zvprt", "a_b_c.zvprt"}));
+  EXPECT_FALSE(fs::exists(m_dir / "outside.zvprt"));
+  EXPECT_FALSE(fs::exists(m_dir / "viewer/files/a"));
+  GetWltApp()->OnDocDestroyNotify(doc);
 }
 
 TEST_F(WelthamViewerFileTest, AFileHeldByAnotherProgramIsReportedAndStillWritten) {

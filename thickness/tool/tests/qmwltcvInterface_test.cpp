@@ -299,6 +299,9 @@ TEST_F(WelthamAutomationTest, ReportStepsThatFailReachTheMacro) {
 // trims: a run that answers 0 has that report in the part, and a folder the untrimmed path
 // names is not packed in its place.
 TEST_F(WelthamAutomationTest, TheArchiveIsTheWrittenReport) {
+  // The built viewer library and connector beside the loader, for the viewer files.
+  fs::copy_file(WELTHAM_VEXLOR, fs::path(InstallFolder()) / "libVexlor.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(WELTHAM_BRIDLAN, fs::path(InstallFolder()) / "libBridlan.so", fs::copy_options::overwrite_existing);
   StartTool();
   OpenShape(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
   ASSERT_EQ(Init(), 0);
@@ -310,11 +313,15 @@ TEST_F(WelthamAutomationTest, TheArchiveIsTheWrittenReport) {
   };
   for (const Case& c : {Case{out + "padded ", "padded"}, Case{out + " leading", "leading"}}) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(Thin(0.004, 1, 2, c.path, true, false, true), 0);
+    EXPECT_EQ(Thin(0.004, 1, 2, c.path, true, true, true), 0);
     EXPECT_TRUE(fs::exists(out + c.written + "/qmReportIndex.htm"));
     EXPECT_TRUE(ActiveToolDoc()->HasAttachment(CString(c.written + ".hvr")));
+    // The viewer file lies beside its report.
+    EXPECT_TRUE(fs::exists(out + c.written + "/plate.zvprt"));
   }
   EXPECT_FALSE(ActiveToolDoc()->HasAttachment("padded .hvr"));
+  EXPECT_FALSE(fs::exists(out + "padded /plate.zvprt"));
+  EXPECT_FALSE(fs::exists(out + " leading"));
 }
 
 TEST_F(WelthamAutomationTest, AModeOneRunLeavesThePageOpenAndCloseRefusesIt) {

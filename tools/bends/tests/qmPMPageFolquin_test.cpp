@@ -98,7 +98,7 @@ TEST(FolquinDrawingNames, BuildingUsesTheNameUnchanged) {
 TEST(FolquinDrawingNames, BodyNamesStayOneFileName) {
   struct Case {
     const char* body;
-    const char* piece;  // the body's part of the file names
+    const char* part;  // the body's part of the file names
   };
   const Case cases[] = {
       {"Left", "Left"},           {"Boss-Extrude1.2", "Boss-Extrude1.2"},
@@ -108,23 +108,23 @@ TEST(FolquinDrawingNames, BodyNamesStayOneFileName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    const std::string piece = c.piece;
+    const std::string part = c.part;
     qmFolquinDrawingNames names;
     CString single;
     FolquinBuildDrawingNames({c.body}, 0, "Bends", "bracket", names, single);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].body, c.body);
-    EXPECT_EQ(names[0].file, "Bends_" + piece + "_bracket.crvdrw");
-    const std::pair<int, std::string> updates[] = {{0, "Bends_" + piece + "_bracket.crvdrw"},
-                                                   {1, piece + "_bracket_Bends.crvdrw"},
-                                                   {2, piece + "_Bends.crvdrw"}};
+    EXPECT_EQ(names[0].file, "Bends_" + part + "_bracket.crvdrw");
+    const std::pair<int, std::string> updates[] = {{0, "Bends_" + part + "_bracket.crvdrw"},
+                                                   {1, part + "_bracket_Bends.crvdrw"},
+                                                   {2, part + "_Bends.crvdrw"}};
     for (const auto& [pattern, file] : updates) {
       FolquinUpdateDrawingNames(names, pattern, "Bends", "bracket", single);
       EXPECT_EQ(names[0].body, c.body);
       EXPECT_EQ(names[0].file, file) << "pattern " << pattern;
     }
     FolquinUpdateDrawingNames(names, 0, "", "bracket", single);
-    EXPECT_EQ(names[0].file, piece + "_bracket.crvdrw");
+    EXPECT_EQ(names[0].file, part + "_bracket.crvdrw");
   }
 }
 
