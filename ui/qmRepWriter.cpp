@@ -322,10 +322,15 @@ CString GetReportImageFolder() {
   return Join(Join(GetReportPath(), kPagesFolder), kImagesFolder);
 }
 
-CString FileNameFromText(const CString& text) {
-  if (IsValidFileName(text)) return text;
+CString FileNamePartFromText(const CString& text) {
   std::string safe;
   for (char c : text.view()) safe += RefusedInFileName(c) ? '_' : c;
+  return CString(std::move(safe));
+}
+
+CString FileNameFromText(const CString& text) {
+  if (IsValidFileName(text)) return text;
+  std::string safe = FileNamePartFromText(text).str();
   if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
     safe = std::string(safe.size() + 1, '_');
   return CString(std::move(safe));

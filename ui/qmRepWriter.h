@@ -90,11 +90,14 @@ int CreateReportFolderTree(const CString& path);
 // False for an empty name, "." and "..", and names with \ / : * ? " < > | or control
 // characters.
 bool IsValidFileName(const CString& name);
-// A name from a model or a user made fit to be one file name, or one part of it, in a folder
-// the suite writes to: the name itself when IsValidFileName takes it, else with every
-// character that test refuses written as "_" (an empty name, or one of dots only, becomes
-// underscores), so that no name can lead out of the folder.
+// A name from a model or a user made fit to be one file name in a folder the suite writes to:
+// the name itself when IsValidFileName takes it, else with every character that test refuses
+// written as "_" (an empty name, or one of dots only, becomes underscores), so that no name can
+// lead out of the folder.
 CString FileNameFromText(const CString& text);
+// The same for a part of a file name, joined to other text: only the refused characters are
+// written as "_" (an empty name and dots stay as they are).
+CString FileNamePartFromText(const CString& text);
 CString GetReportPath();
 CString GetReportImagePath(const CString& viewName);
 CString GetReportImageFolder();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "framework/BstrArg.h"
 #include "framework/CCvApp.h"
@@ -28,6 +30,29 @@ namespace {
 
 constexpr const char* kFolquinDrawingExtension = ".crvdrw";
 
+// Bodies whose names differ only in characters a file name cannot hold ("A/1", "A:1", "A_1")
+// would share one drawing file, the later drawing replacing the earlier: each later one takes
+// "_2", "_3", ... before its extension, a number no other drawing's file holds.
+void MakeDrawingFilesUnique(qmFolquinDrawingNames& names) {
+  std::set<std::string> taken;
+  for (const qmFolquinDrawingName& record : names) taken.insert(record.file.str());
+  std::set<std::string> seen;
+  for (qmFolquinDrawingName& record : names) {
+    if (seen.insert(record.file.str()).second) continue;
+    const int dot = record.file.ReverseFind('.');
+    const CString stem = dot >= 0 ? record.file.Left(dot) : record.file;
+    const CString extension = dot >= 0 ? record.file.Mid(dot) : CString();
+    CString file;
+    for (int k = 2;; ++k) {
+      file = stem + "_" + CString(std::to_string(k)) + extension;
+      if (!taken.count(file.str())) break;
+    }
+    taken.insert(file.str());
+    seen.insert(file.str());
+    record.file = file;
+  }
+}
+
 }  // namespace
 
 int FolquinFileNamePattern(int option) { return option >= 0 && option <= 2 ? option : 0; }
@@ -41,12 +66,13 @@ void FolquinBuildDrawingNames(const std::vector<CString>& bodies, int pattern, c
   for (const CString& bodyName : bodies) {
     qmFolquinDrawingName record{bodyName, CString()};
     // The body's name is the model's: in the file name it can neither name a folder nor leave one.
-    const CString body = FileNameFromText(bodyName);
+    const CString body = FileNamePartFromText(bodyName);
     if (pattern == 0) record.file = name + "_" + body + "_" + partTitle + kFolquinDrawingExtension;
     else if (pattern == 1) record.file = body + "_" + partTitle + "_" + name + kFolquinDrawingExtension;
     else record.file = body + "_" + name + kFolquinDrawingExtension;
     names.push_back(record);
   }
+  MakeDrawingFilesUnique(names);
   if (pattern == 2) single = name + kFolquinDrawingExtension;
 }
 
@@ -55,7 +81,7 @@ void FolquinUpdateDrawingNames(qmFolquinDrawingNames& names, int pattern, const 
   pattern = FolquinFileNamePattern(pattern);
   const CString extension(kFolquinDrawingExtension);
   for (qmFolquinDrawingName& record : names) {
-    const CString body = FileNameFromText(record.body);
+    const CString body = FileNamePartFromText(record.body);
     if (name.IsEmpty()) {
       record.file = body + "_" + partTitle + extension;
       single = partTitle + extension;
@@ -73,6 +99,7 @@ void FolquinUpdateDrawingNames(qmFolquinDrawingNames& names, int pattern, const 
       record.file = body + "_" + file;
     }
   }
+  MakeDrawingFilesUnique(names);
 }
 
 std::vector<CString> FolquinListedDrawingNames(const qmFolquinDrawingNames& names, const CString& single,

@@ -102,7 +102,7 @@ TEST(FolquinDrawingNames, BodyNamesStayOneFileName) {
   };
   const Case cases[] = {
       {"Left", "Left"},           {"Boss-Extrude1.2", "Boss-Extrude1.2"},
-      {"../../etc/x", ".._.._etc_x"}, {"..", "___"},
+      {"../../etc/x", ".._.._etc_x"}, {"..", ".."},
       {"a\\b", "a_b"},           {"x<y>:\"z\"|?*", "x_y___z____"},
       {"Body\r\n1", "Body__1"},
   };
@@ -126,6 +126,32 @@ TEST(FolquinDrawingNames, BodyNamesStayOneFileName) {
     FolquinUpdateDrawingNames(names, 0, "", "bracket", single);
     EXPECT_EQ(names[0].file, part + "_bracket.crvdrw");
   }
+}
+
+// Bodies whose names differ only in characters a file name cannot hold get a drawing each: the
+// first keeps its file name, the later ones are numbered before the extension, in every pattern.
+TEST(FolquinDrawingNames, BodiesThatWouldShareAFileGetOneEach) {
+  const std::vector<CString> bodies = {"A/1", "B", "A:1", "A_1"};
+  qmFolquinDrawingNames names;
+  CString single;
+  FolquinBuildDrawingNames(bodies, 0, "Bends", "bracket", names, single);
+  auto files = [&] {
+    std::vector<std::string> out;
+    for (const qmFolquinDrawingName& record : names) out.push_back(record.file.str());
+    return out;
+  };
+  EXPECT_EQ(files(), (std::vector<std::string>{"Bends_A_1_bracket.crvdrw", "Bends_B_bracket.crvdrw",
+                                               "Bends_A_1_bracket_2.crvdrw", "Bends_A_1_bracket_3.crvdrw"}));
+  const std::pair<int, std::vector<std::string>> updates[] = {
+      {1, {"A_1_bracket_Bends.crvdrw", "B_bracket_Bends.crvdrw", "A_1_bracket_Bends_2.crvdrw",
+           "A_1_bracket_Bends_3.crvdrw"}},
+      {2, {"A_1_Bends.crvdrw", "B_Bends.crvdrw", "A_1_Bends_2.crvdrw", "A_1_Bends_3.crvdrw"}},
+  };
+  for (const auto& [pattern, expected] : updates) {
+    FolquinUpdateDrawingNames(names, pattern, "Bends", "bracket", single);
+    EXPECT_EQ(files(), expected) << "pattern " << pattern;
+  }
+  for (size_t k = 0; k < bodies.size(); ++k) EXPECT_EQ(names[k].body, bodies[k]);
 }
 
 TEST(FolquinDrawingNames, NameCheckRejectsTheEightCharactersOnly) {
