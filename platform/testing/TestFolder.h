@@ -1,5 +1,6 @@
 // A private temporary folder for one test, under $HALVORY_TEST_TMP when CTest sets it, removed
-// at the end. Header only, for every subsystem's tests.
+// at the end; the system's temporary folder set to a test's own for a while. Header only, for
+// every subsystem's tests.
 #pragma once
 
 #include <cstdlib>
@@ -32,6 +33,31 @@ class TestFolder {
 
  private:
   std::string m_path;
+};
+
+// The temporary folder the code under test is given (TMPDIR) set to `folder` while the object
+// lives, then put back as it was.
+class TempFolderSetting {
+ public:
+  explicit TempFolderSetting(const std::string& folder) {
+    if (const char* old = std::getenv("TMPDIR")) {
+      m_had = true;
+      m_old = old;
+    }
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TempFolderSetting() {
+    if (m_had)
+      setenv("TMPDIR", m_old.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  TempFolderSetting(const TempFolderSetting&) = delete;
+  TempFolderSetting& operator=(const TempFolderSetting&) = delete;
+
+ private:
+  bool m_had = false;
+  std::string m_old;
 };
 
 }  // namespace halvory::test

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
@@ -47,27 +48,20 @@ class CReportNameDlgTest : public ::testing::Test {
     ASSERT_NE(resources, nullptr) << halvory::platform::LastResourceError();
     previous = AfxGetResourceHandle();
     AfxSetResourceHandle(resources);
-    const char* old = std::getenv("TMPDIR");
-    hadTmp = old != nullptr;
-    if (old) oldTmp = old;
     fs::create_directories(folder / "tmp");
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    temp.emplace(folder / "tmp");
   }
   void TearDown() override {
     AfxSetResourceHandle(previous);
     halvory::platform::FreeResourceLibrary(resources);
-    if (hadTmp)
-      setenv("TMPDIR", oldTmp.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
+    temp.reset();
   }
   ReportStateGuard guard;
   TestFolder folder;
   TestSettingsKey key;
   HINSTANCE resources = nullptr;
   HINSTANCE previous = nullptr;
-  std::string oldTmp;
-  bool hadTmp = false;
+  std::optional<TempFolderSetting> temp;
 };
 
 TEST_F(CReportNameDlgTest, StoresTheTemporaryFolderEvenWhenCancelled) {

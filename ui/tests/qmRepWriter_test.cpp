@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/mfc/UiTypes.h"
 #include "platform/mfc/UserAgent.h"
@@ -279,22 +280,13 @@ TEST_F(ReportWriter, OverwritingReusesTheFolderAndRestoresItsPageFolders) {
 class DefaultRepository : public ReportWriter {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    if (old) m_oldTmp = old;
-    m_hadTmp = old != nullptr;
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    m_temp.emplace(folder / "tmp");
     fs::create_directories(folder / "tmp");
   }
-  void TearDown() override {
-    if (m_hadTmp)
-      setenv("TMPDIR", m_oldTmp.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
+  void TearDown() override { m_temp.reset(); }
 
  private:
-  std::string m_oldTmp;
-  bool m_hadTmp = false;
+  std::optional<TempFolderSetting> m_temp;
 };
 
 TEST_F(DefaultRepository, MissingValueUsesAndStoresTheTemporaryFolder) {

@@ -9,6 +9,7 @@
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
+#include "platform/testing/TestFolder.h"
 #include "thickness/tool/IWeltham.h"
 #include "thickness/tool/WelthamExports.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
@@ -311,7 +312,9 @@ TEST_F(WelthamAutomationTest, TheArchiveIsTheWrittenReport) {
   struct Case {
     std::string path, written;
   };
-  for (const Case& c : {Case{out + "padded ", "padded"}, Case{out + " leading", "leading"}}) {
+  // A bare name goes into the default report folder, the temporary folder, here the test's.
+  const TempFolderSetting temp(out);
+  for (const Case& c : {Case{out + "padded ", "padded"}, Case{out + " leading", "leading"}, Case{"bare", "bare"}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Thin(0.004, 1, 2, c.path, true, true, true), 0);
     EXPECT_TRUE(fs::exists(out + c.written + "/qmReportIndex.htm"));

@@ -19,6 +19,7 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/testing/TestFolder.h"
 #include "tools/geometrycheck/TlvCheckSelection.h"
 #include "tools/geometrycheck/TolvaneExports.h"
 #include "tools/geometrycheck/checks/DrtNaming.h"
@@ -295,9 +296,12 @@ TEST_F(TlvAutomation, StoredArchiveIsTheWrittenReport) {
   struct Case {
     std::string path, written;
   };
+  // A bare name goes into the default report folder, the temporary folder, here the reports'.
+  const TempFolderSetting temp(Reports());
   const Case cases[] = {
       {folder + "Padded ", "Padded"},
       {folder + " Leading", "Leading"},
+      {"Bare", "Bare"},
   };
   qmtlvCvDoc* doc = GetTlvActiveDoc();
   for (const Case& c : cases) {
