@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "framework/BstrArg.h"
@@ -42,12 +43,9 @@ class AppServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_strings = SysLiveStringCount();
-    const char* previous = std::getenv("TMPDIR");
-    m_hadTmpDir = previous != nullptr;
-    if (previous) m_oldTmpDir = previous;
     m_temp = m_folder / "temp";
     std::filesystem::create_directories(m_temp);
-    setenv("TMPDIR", m_temp.c_str(), 1);
+    m_tempSetting.emplace(m_temp);
     m_host = host::CreateHostApplication();
     m_app = new ServicesTestApp;
     m_app->Init(m_host.Get());
@@ -61,8 +59,7 @@ class AppServicesTest : public ::testing::Test {
     m_host->Shutdown();
     EXPECT_EQ(m_host->RefCount(), 1u) << "a reference on the host application was not released";
     m_host.Reset();
-    if (m_hadTmpDir) setenv("TMPDIR", m_oldTmpDir.c_str(), 1);
-    else unsetenv("TMPDIR");
+    m_tempSetting.reset();
     EXPECT_EQ(SysLiveStringCount(), m_strings) << "a BSTR was not freed";
   }
 
@@ -82,13 +79,12 @@ class AppServicesTest : public ::testing::Test {
 
   TestFolder m_folder;
   std::string m_temp;  // the system's temporary folder for this test
+  std::optional<TempFolderSetting> m_tempSetting;
   com::ComPtr<host::HostApplication> m_host;
   ServicesTestApp* m_app = nullptr;
 
  private:
   long m_strings = 0;
-  bool m_hadTmpDir = false;
-  std::string m_oldTmpDir;
 };
 
 }  // namespace halvory::test

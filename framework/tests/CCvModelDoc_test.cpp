@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "framework/BstrArg.h"
@@ -19,6 +20,7 @@
 #include "platform/host/IModelDocServices.h"
 #include "platform/win/RequestLog.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestFolder.h"
 
 namespace halvory::test::fw {
 namespace {
@@ -32,18 +34,14 @@ class CCvModelDocTest : public FrameworkTest {
   // make at the same time are not counted.
   void SetUp() override {
     FrameworkTest::SetUp();
-    if (const char* t = std::getenv("TMPDIR")) m_oldTmp = t;
-    m_hadTmp = std::getenv("TMPDIR") != nullptr;
     fs::create_directories(m_dir.Path() / "tmp");
-    setenv("TMPDIR", (m_dir.Path() / "tmp").c_str(), 1);
+    m_temp.emplace((m_dir.Path() / "tmp").string());
   }
   void TearDown() override {
-    if (m_hadTmp) setenv("TMPDIR", m_oldTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
+    m_temp.reset();
     FrameworkTest::TearDown();
   }
-  std::string m_oldTmp;
-  bool m_hadTmp = false;
+  std::optional<TempFolderSetting> m_temp;
 
   CCvModelDoc* Wrap(host::HostDocument* doc) {
     if (!m_cvApp) StartApp();

@@ -93,28 +93,9 @@ TEST(CPathSplitter, CreateFoldersMakesEveryLevel) {
   EXPECT_EQ(CPathSplitter(CString(tmp / "blocker/sub/f")).CreateFolders(), 0);
 }
 
-// Points the temporary folder at a folder of the test's own for its lifetime.
-class TempDirScope {
- public:
-  explicit TempDirScope(const std::string& dir) {
-    if (const char* old = std::getenv("TMPDIR")) m_old = old, m_had = true;
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~TempDirScope() {
-    if (m_had)
-      setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
- private:
-  std::string m_old;
-  bool m_had = false;
-};
-
 TEST(GetDataFolder, CreatesAPrivateFolderInTheTemporaryFolder) {
   TestFolder tmp;
-  TempDirScope scope(tmp.Path());
+  TempFolderSetting scope(tmp.Path());
   EXPECT_EQ(GetTempFolder(), CString(tmp.Path() + "/"));
   const std::string expected = tmp / "CVHalvory2016";
   EXPECT_EQ(GetDataFolder(), CString(expected));
@@ -137,7 +118,7 @@ TEST(GetDataFolder, TakenNameGivesAPrivateFolderNobodyCouldPrepare) {
   for (const std::string& kind : kinds) {
     SCOPED_TRACE(kind);
     TestFolder tmp;
-    TempDirScope scope(tmp.Path());
+    TempFolderSetting scope(tmp.Path());
     const std::string name = tmp / "CVHalvory2016";
     if (kind == "file") {
       std::ofstream(name).put('x');
@@ -196,7 +177,7 @@ TEST(GetDataFolder, FallsBackWhenTheFolderCannotBeCreated) {
     } else {
       fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     }
-    TempDirScope scope(folder);
+    TempFolderSetting scope(folder);
     EXPECT_EQ(GetDataFolder(), CString(folder + "/"));
     if (c.needsNonRoot) fs::permissions(folder, fs::perms::owner_all);
   }
@@ -206,7 +187,7 @@ TEST(GetDataFolder, FallsBackWhenTheFolderCannotBeCreated) {
 TEST(GetDataFolder, MakesAndChecksItsFolderThroughThePlatform) {
   namespace log = platform::requestlog;
   TestFolder tmp;
-  TempDirScope scope(tmp.Path());
+  TempFolderSetting scope(tmp.Path());
   log::Scope requests;
   log::InjectFailure("CreateDirectory", E_FAIL, 1);
   // Nothing of that name, and it cannot be made: the temporary folder serves.

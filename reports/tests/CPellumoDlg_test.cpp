@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/TestFolder.h"
 #include "platform/win/Process.h"
 #include "reports/tests/PellumoTestSupport.h"
 
@@ -52,12 +53,10 @@ TEST_F(ReportManagerStart, CommandLineTailIsTheLanguageWhole) {
 TEST_F(ReportManagerStart, FirstStartListsTheTemporaryFolderAndStoresIt) {
   const std::string temp = folder / "tmp";
   WriteSuiteReport(temp, "Thickness", "InTemp", "t", ReportTime(2021, 1, 1, 1, 1, 1));
-  const char* old = getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  setenv("TMPDIR", temp.c_str(), 1);
-  Run([&](CPellumoDlg& d) { EXPECT_EQ(Column(d, 0), std::vector<std::string>{"InTemp"}); });
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
+  {
+    const TempFolderSetting setting(temp);
+    Run([&](CPellumoDlg& d) { EXPECT_EQ(Column(d, 0), std::vector<std::string>{"InTemp"}); });
+  }
   EXPECT_EQ(StoredRepository(), temp + "/");
   ExpectNoProblems();
 }

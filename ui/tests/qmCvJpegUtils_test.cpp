@@ -13,6 +13,7 @@
 #include "platform/win/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestFolder.h"
 #include "platform/win/Files.h"
 #include "ui/CReportNameDlg.h"
 #include "ui/tests/ModelPartSupport.h"
@@ -101,13 +102,13 @@ TEST_F(BitmapFiles, ResourceBitmapBecomesABmpFileWithBottomUpRows) {
 }
 
 TEST_F(BitmapFiles, EmptyPathGetsATemporaryName) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string oldTmp = old ? old : "";
   fs::create_directories(folder / "tmp");
-  setenv("TMPDIR", (folder / "tmp").c_str(), 1);
   CString path;
-  const int written = qmCvJpegUtils::CreateBitmapFile(301, path);
-  if (old) setenv("TMPDIR", oldTmp.c_str(), 1); else unsetenv("TMPDIR");
+  int written = 0;
+  {
+    const TempFolderSetting temp(folder / "tmp");
+    written = qmCvJpegUtils::CreateBitmapFile(301, path);
+  }
   ASSERT_EQ(written, 1);
   EXPECT_EQ(fs::path(path.str()).parent_path(), fs::path(folder / "tmp"));
   EXPECT_EQ(path.Right(4), ".bmp");
@@ -117,17 +118,17 @@ TEST_F(BitmapFiles, EmptyPathGetsATemporaryName) {
 // The temporary name is only a guess: a link or file that appears under it before the
 // bitmap is written is never written through; the next free name is taken.
 TEST_F(BitmapFiles, ATemporaryNameTakenMeanwhileIsPassedOver) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string oldTmp = old ? old : "";
   fs::create_directories(folder / "tmp");
   std::ofstream(folder / "victim.txt") << "precious";
   fs::create_symlink(folder / "victim.txt", folder / "tmp/taken.bmp");
-  setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-  halvory::platform::SetTempNamesForTests({"taken", "free"});
   CString path;
-  const int written = qmCvJpegUtils::CreateBitmapFile(301, path);
-  halvory::platform::SetTempNamesForTests({});
-  if (old) setenv("TMPDIR", oldTmp.c_str(), 1); else unsetenv("TMPDIR");
+  int written = 0;
+  {
+    const TempFolderSetting temp(folder / "tmp");
+    halvory::platform::SetTempNamesForTests({"taken", "free"});
+    written = qmCvJpegUtils::CreateBitmapFile(301, path);
+    halvory::platform::SetTempNamesForTests({});
+  }
   ASSERT_EQ(written, 1);
   EXPECT_EQ(path.str(), folder / "tmp/free.bmp");
   EXPECT_TRUE(fs::is_regular_file(path.str()));

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/TestFolder.h"
 #include "platform/win/FileWrites.h"
 #include "platform/win/Path.h"
 #include "platform/win/RequestLog.h"
@@ -35,14 +36,11 @@ mode_t ModeOf(const std::string& path) {
 TEST(TempFiles, TempPathEndsWithSeparatorAndReportsNeededSize) {
   TempDir dir;
   std::string folder = dir.path().string();
-  const char* old = std::getenv("TMPDIR");
-  std::string saved = old ? old : "";
-  setenv("TMPDIR", folder.c_str(), 1);
+  const halvory::test::TempFolderSetting temp(folder);
   char buf[1000];
   DWORD n = GetTempPathW(sizeof buf, buf);
   EXPECT_EQ(std::string(buf, n), folder + "/");
   EXPECT_EQ(GetTempPath(3, buf), folder.size() + 2);  // the size needed, zero included
-  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 TEST(TempFiles, GeneratedNamesAreUniqueAndCreatedExclusively) {
