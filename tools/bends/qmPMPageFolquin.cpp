@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/BstrArg.h"
 #include "framework/CCvApp.h"
@@ -31,25 +34,36 @@ namespace {
 constexpr const char* kFolquinDrawingExtension = ".crvdrw";
 
 // Bodies whose names differ only in characters a file name cannot hold ("A/1", "A:1", "A_1")
-// would share one drawing file, the later drawing replacing the earlier: each later one takes
-// "_2", "_3", ... before its extension, a number no other drawing's file holds.
+// would share one drawing file, the later drawing replacing the earlier: each later name takes
+// "_2", "_3", ... before its extension, a number no other drawing's file holds. Bodies of one
+// name keep one file between them, as the drawings are given to the bodies by name.
 void MakeDrawingFilesUnique(qmFolquinDrawingNames& names) {
   std::set<std::string> taken;
   for (const qmFolquinDrawingName& record : names) taken.insert(record.file.str());
-  std::set<std::string> seen;
+  // The names of the bodies that made each file, in order, and the file each name was given.
+  std::map<std::string, std::vector<std::string>> makers;
+  std::map<std::pair<std::string, std::string>, CString> given;
   for (qmFolquinDrawingName& record : names) {
-    if (seen.insert(record.file.str()).second) continue;
-    const int dot = record.file.ReverseFind('.');
-    const CString stem = dot >= 0 ? record.file.Left(dot) : record.file;
-    const CString extension = dot >= 0 ? record.file.Mid(dot) : CString();
-    CString file;
-    for (int k = 2;; ++k) {
-      file = stem + "_" + CString(std::to_string(k)) + extension;
-      if (!taken.count(file.str())) break;
+    const std::pair<std::string, std::string> key{record.file.str(), record.body.str()};
+    if (const auto found = given.find(key); found != given.end()) {
+      record.file = found->second;
+      continue;
     }
-    taken.insert(file.str());
-    seen.insert(file.str());
-    record.file = file;
+    std::vector<std::string>& bodies = makers[key.first];
+    bodies.push_back(key.second);
+    if (bodies.size() > 1) {
+      const int dot = record.file.ReverseFind('.');
+      const CString stem = dot >= 0 ? record.file.Left(dot) : record.file;
+      const CString extension = dot >= 0 ? record.file.Mid(dot) : CString();
+      CString file;
+      for (int k = int(bodies.size());; ++k) {
+        file = stem + "_" + CString(std::to_string(k)) + extension;
+        if (!taken.count(file.str())) break;
+      }
+      taken.insert(file.str());
+      record.file = file;
+    }
+    given[key] = record.file;
   }
 }
 

@@ -93,11 +93,7 @@ void NuvantaTest::SetUp() {
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   // Temporary copies and parts land in a folder of the test's own.
   fs::create_directories(TempFolder());
-  if (const char* old = std::getenv("TMPDIR")) {
-    m_hadTmp = true;
-    m_oldTmp = old;
-  }
-  setenv("TMPDIR", TempFolder().c_str(), 1);
+  m_tempSetting.emplace(TempFolder());
   m_agentScope = new platform::ScopedUserAgent(m_agent);
   m_host = host::CreateHostApplication();
 }
@@ -109,8 +105,7 @@ void NuvantaTest::TearDown() {
   m_host.Reset();
   delete m_agentScope;
   if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
-  if (m_hadTmp) setenv("TMPDIR", m_oldTmp.c_str(), 1);
-  else unsetenv("TMPDIR");
+  m_tempSetting.reset();
 }
 
 bool NuvantaTest::StartTool() {

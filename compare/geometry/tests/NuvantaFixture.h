@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,7 @@ class NuvantaTest : public ::testing::Test {
   void* m_loader = nullptr;
   platform::DefaultUserAgent m_agent;
   platform::ScopedUserAgent* m_agentScope = nullptr;
-  std::string m_oldTmp;
-  bool m_hadTmp = false;
+  std::optional<TempFolderSetting> m_tempSetting;
 };
 
 // Every face of the document's solid and sheet bodies, each with one reference the caller

@@ -152,6 +152,12 @@ TEST(FolquinDrawingNames, BodiesThatWouldShareAFileGetOneEach) {
     EXPECT_EQ(files(), expected) << "pattern " << pattern;
   }
   for (size_t k = 0; k < bodies.size(); ++k) EXPECT_EQ(names[k].body, bodies[k]);
+
+  // Bodies of one name (in two parts) keep one file between them, as the drawings are given to
+  // the bodies by name; the numbers go to the other names.
+  FolquinBuildDrawingNames({"A/1", "A_1", "A/1", "A:1", "A_1"}, 2, "Bends", "bracket", names, single);
+  EXPECT_EQ(files(), (std::vector<std::string>{"A_1_Bends.crvdrw", "A_1_Bends_2.crvdrw", "A_1_Bends.crvdrw",
+                                               "A_1_Bends_3.crvdrw", "A_1_Bends_2.crvdrw"}));
 }
 
 TEST(FolquinDrawingNames, NameCheckRejectsTheEightCharactersOnly) {
