@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "framework/BstrArg.h"
 #include "framework/CCvApp.h"
@@ -40,8 +39,8 @@ constexpr const char* kFolquinDrawingExtension = ".crvdrw";
 void MakeDrawingFilesUnique(qmFolquinDrawingNames& names) {
   std::set<std::string> taken;
   for (const qmFolquinDrawingName& record : names) taken.insert(record.file.str());
-  // The names of the bodies that made each file, in order, and the file each name was given.
-  std::map<std::string, std::vector<std::string>> makers;
+  // How many body names made each file so far, and the file each name was given.
+  std::map<std::string, int> makers;
   std::map<std::pair<std::string, std::string>, CString> given;
   for (qmFolquinDrawingName& record : names) {
     const std::pair<std::string, std::string> key{record.file.str(), record.body.str()};
@@ -49,14 +48,13 @@ void MakeDrawingFilesUnique(qmFolquinDrawingNames& names) {
       record.file = found->second;
       continue;
     }
-    std::vector<std::string>& bodies = makers[key.first];
-    bodies.push_back(key.second);
-    if (bodies.size() > 1) {
+    const int maker = ++makers[key.first];
+    if (maker > 1) {
       const int dot = record.file.ReverseFind('.');
       const CString stem = dot >= 0 ? record.file.Left(dot) : record.file;
       const CString extension = dot >= 0 ? record.file.Mid(dot) : CString();
       CString file;
-      for (int k = int(bodies.size());; ++k) {
+      for (int k = maker;; ++k) {
         file = stem + "_" + CString(std::to_string(k)) + extension;
         if (!taken.count(file.str())) break;
       }
