@@ -2,11 +2,20 @@
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include <Precision.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <math_Function.hxx>
-#include <math_KronrodSingleIntegration.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BSplCLib.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <math.hxx>
+#include <math_Vector.hxx>
 
 #include "platform/host/IMathUtility.h"
 #include "platform/host/geometry/Packing.h"
@@ -414,31 +423,191 @@ bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& 
 
 namespace {
 
-// The speed of a curve's parameter, the integrand of its length.
-class CurveSpeed : public math_Function {
+constexpr double kLengthPrecision = 1e-12;  // relative, on each smooth piece
+constexpr int kMostParts = 100;             // each smooth piece is cut into
+constexpr int kMostSplineDegree = 25;       // the modeller's maximum
+
+// The 15-point Kronrod rule on [-1, 1] and the 7-point Gauss rule whose nodes it extends, from
+// the modeller's own tables. node[k] for k = 0..6 is the k-th node from the end (each stands at
+// +/- node[k]), node[7] the middle; the Gauss rule takes the odd k, and no weight elsewhere.
+struct KronrodTable {
+  double node[8];
+  double kronrodWeight[8];
+  double gaussWeight[8];
+};
+
+const KronrodTable& Kronrod15() {
+  static const KronrodTable table = [] {
+    KronrodTable t{};
+    math_Vector kronrodNodes(1, 15), kronrodWeights(1, 15), gaussNodes(1, 7), gaussWeights(1, 7);
+    if (!math::KronrodPointsAndWeights(15, kronrodNodes, kronrodWeights) ||
+        !math::OrderedGaussPointsAndWeights(7, gaussNodes, gaussWeights))
+      throw Standard_Failure("no Gauss-Kronrod table");
+    for (int k = 0; k < 8; ++k) {
+      t.node[k] = std::abs(kronrodNodes(k + 1));
+      t.kronrodWeight[k] = kronrodWeights(k + 1);
+    }
+    for (int j = 0; j < 4; ++j) t.gaussWeight[2 * j + 1] = gaussWeights(j + 1);
+    return t;
+  }();
+  return table;
+}
+
+// One application of the rule to `speed` on [a, b]: the Kronrod estimate and its error, the
+// Gauss estimate's difference from it, made smaller where the speed is smooth by the usual
+// scaling (the error to the power 1.5 against the speed's spread about its mean).
+template <class Speed>
+void ApplyKronrod(const Speed& speed, double a, double b, double& value, double& error) {
+  const KronrodTable& rule = Kronrod15();
+  const double mid = 0.5 * (a + b), half = 0.5 * (b - a);
+  double left[7], right[7];
+  const double middle = speed(mid);
+  double kronrod = middle * rule.kronrodWeight[7], gauss = middle * rule.gaussWeight[7];
+  for (int k = 0; k < 7; ++k) {
+    const double dx = half * rule.node[k];
+    left[k] = speed(mid - dx);
+    right[k] = speed(mid + dx);
+    kronrod += (left[k] + right[k]) * rule.kronrodWeight[k];
+    gauss += (left[k] + right[k]) * rule.gaussWeight[k];
+  }
+  const double mean = 0.5 * kronrod;
+  double spread = std::abs(middle - mean) * rule.kronrodWeight[7];
+  for (int k = 0; k < 7; ++k)
+    spread += rule.kronrodWeight[k] * (std::abs(left[k] - mean) + std::abs(right[k] - mean));
+  value = kronrod * half;
+  spread *= half;
+  error = std::abs(value - gauss * half);
+  if (spread != 0.0 && error != 0.0) {
+    const double scale = std::pow(200.0 * error / spread, 1.5);
+    if (scale < 1.0) error = std::min(error, spread * scale);
+  }
+}
+
+// The integral of `speed` over [a, b] to kLengthPrecision relative, bisecting the part of the
+// largest error until the errors' sum meets it or the applications run out; false where no
+// finite value comes out.
+template <class Speed>
+bool IntegrateSpeed(const Speed& speed, double a, double b, double& integral) {
+  struct Part {
+    double a, b, value, error;
+  };
+  Part parts[kMostParts];
+  int count = 1;
+  parts[0].a = a;
+  parts[0].b = b;
+  ApplyKronrod(speed, a, b, parts[0].value, parts[0].error);
+  double value = parts[0].value, error = parts[0].error;
+  constexpr double kTiny = std::numeric_limits<double>::epsilon();
+  while (count < kMostParts && error > kLengthPrecision * (std::abs(value) > kTiny ? std::abs(value) : 1.0)) {
+    int worst = 0;
+    for (int i = 1; i < count; ++i)
+      if (parts[i].error > parts[worst].error) worst = i;
+    Part& lower = parts[worst];
+    Part& upper = parts[count++];
+    const double oldValue = lower.value, oldError = lower.error;
+    upper.a = 0.5 * (lower.a + lower.b);
+    upper.b = lower.b;
+    lower.b = upper.a;
+    ApplyKronrod(speed, lower.a, lower.b, lower.value, lower.error);
+    ApplyKronrod(speed, upper.a, upper.b, upper.value, upper.error);
+    value += lower.value + upper.value - oldValue;
+    error += lower.error + upper.error - oldError;
+  }
+  integral = 0.0;
+  for (int i = 0; i < count; ++i) integral += parts[i].value;
+  return std::isfinite(integral);
+}
+
+// The speed of a curve's parameter through the curve's own evaluator.
+class AdaptorSpeed {
  public:
-  explicit CurveSpeed(const Adaptor3d_Curve& curve) : curve_(curve) {}
-  Standard_Boolean Value(const Standard_Real t, Standard_Real& speed) override {
+  explicit AdaptorSpeed(const Adaptor3d_Curve& curve) : curve_(curve) {}
+  double operator()(double t) const {
     gp_Pnt p;
     gp_Vec d;
     curve_.D1(t, p, d);
-    speed = d.Magnitude();
-    return Standard_True;
+    return d.Magnitude();
   }
 
  private:
   const Adaptor3d_Curve& curve_;
 };
 
-constexpr double kLengthPrecision = 1e-12;  // relative, on each smooth piece
-constexpr int kKronrodPoints = 15;
-constexpr int kMostBisections = 100;
+// The speed along one polynomial piece of a B-spline curve, over s in [-1, 1] for the
+// parameters mid + s * half of the piece: the modeller's Taylor form of the piece about `mid`
+// (its derivatives there times half^k / k!, of the weighted poles and the weights where the
+// curve is rational), evaluated by Horner's scheme. The curve's own evaluator would find the
+// span and its expansion again at every node.
+class SplinePieceSpeed {
+ public:
+  SplinePieceSpeed(const Geom_BSplineCurve& curve, double mid, double half)
+      : degree_(curve.Degree()), rational_(curve.IsRational()) {
+    gp_Pnt poles[kMostSplineDegree + 1];
+    double weights[kMostSplineDegree + 1];
+    TColgp_Array1OfPnt expansion(poles[0], 1, degree_ + 1);
+    TColStd_Array1OfReal weightExpansion(weights[0], 1, degree_ + 1);
+    BSplCLib::BuildCache(mid, half, false, degree_, curve.KnotSequence(), curve.Poles(),
+                         rational_ ? curve.Weights() : nullptr, expansion,
+                         rational_ ? &weightExpansion : nullptr);
+    for (int k = 0; k <= degree_; ++k) {
+      x_[k] = poles[k].X();
+      y_[k] = poles[k].Y();
+      z_[k] = poles[k].Z();
+      w_[k] = rational_ ? weights[k] : 1.0;
+    }
+  }
+
+  double operator()(double s) const {
+    // The numerator's value and derivative (and the weight's) by one pass of Horner's scheme.
+    double x = x_[degree_], y = y_[degree_], z = z_[degree_], dx = 0, dy = 0, dz = 0;
+    double w = w_[degree_], dw = 0;
+    for (int k = degree_ - 1; k >= 0; --k) {
+      dx = dx * s + x;
+      dy = dy * s + y;
+      dz = dz * s + z;
+      x = x * s + x_[k];
+      y = y * s + y_[k];
+      z = z * s + z_[k];
+      if (rational_) {
+        dw = dw * s + w;
+        w = w * s + w_[k];
+      }
+    }
+    if (!rational_) return std::sqrt(dx * dx + dy * dy + dz * dz);
+    // (N / w)' = (N' w - N w') / w^2
+    const double vx = dx * w - x * dw, vy = dy * w - y * dw, vz = dz * w - z * dw;
+    return std::sqrt(vx * vx + vy * vy + vz * vz) / (w * w);
+  }
+
+ private:
+  int degree_;
+  bool rational_;
+  double x_[kMostSplineDegree + 1], y_[kMostSplineDegree + 1], z_[kMostSplineDegree + 1];
+  double w_[kMostSplineDegree + 1];
+};
+
+// The B-spline curve a curve is, with the factor its placement scales lengths by; null where
+// it is none (or a periodic one, whose pieces wrap around its ends).
+Handle(Geom_BSplineCurve) PlainSpline(const Adaptor3d_Curve& curve, double& scale) {
+  scale = 1.0;
+  const GeomAdaptor_Curve* plain = dynamic_cast<const GeomAdaptor_Curve*>(&curve);
+  if (const auto* edge = dynamic_cast<const BRepAdaptor_Curve*>(&curve)) {
+    if (!edge->Is3DCurve()) return nullptr;
+    plain = &edge->Curve();
+    scale = std::abs(edge->Trsf().ScaleFactor());
+  }
+  if (!plain || plain->GetType() != GeomAbs_BSplineCurve) return nullptr;
+  Handle(Geom_BSplineCurve) spline = plain->BSpline();
+  if (spline.IsNull() || spline->IsPeriodic() || spline->Degree() > kMostSplineDegree) return nullptr;
+  return spline;
+}
 
 }  // namespace
 
 // Each smooth piece is integrated on its own by Gauss-Kronrod, bisected only where its error
 // estimate asks for it: a uniform refinement of the whole range costs several times as many
-// evaluations on curves of many knots, and far more where the speed nearly vanishes.
+// evaluations on curves of many knots, and far more where the speed nearly vanishes. A
+// B-spline curve's pieces are its spans, each measured on its own polynomial.
 double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
   if (first > last) std::swap(first, last);
   switch (curve.GetType()) {
@@ -449,21 +618,47 @@ double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
     default:
       break;
   }
+  const AdaptorSpeed speed(curve);
+  double length = 0.0;
+  auto add = [&](double lo, double hi, const SplinePieceSpeed* piece, double scale) {
+    double l = 0.0;
+    if (piece ? IntegrateSpeed(*piece, -1.0, 1.0, l) : IntegrateSpeed(speed, lo, hi, l))
+      length += std::abs(l) * scale;
+    else  // no settled estimate (a piece without length): the uniform refinement answers
+      length += GCPnts_AbscissaPoint::Length(curve, lo, hi, kLengthPrecision);
+  };
+  double scale = 1.0;
+  const Handle(Geom_BSplineCurve) spline = PlainSpline(curve, scale);
+  if (!spline.IsNull()) {
+    const TColStd_Array1OfReal& knots = spline->Knots();
+    const int from = spline->FirstUKnotIndex(), to = spline->LastUKnotIndex();
+    // A range beyond the curve's ends runs on along its end spans, as the curve's evaluator
+    // extends them: measured below.
+    if (first >= knots(from) && last <= knots(to)) {
+      for (int i = from; i < to; ++i) {
+        const double lo = std::max(first, knots(i)), hi = std::min(last, knots(i + 1));
+        if (!(hi > lo)) continue;
+        const double mid = 0.5 * (lo + hi);
+        // The middle of a range of a few units in the last place may round onto the span's
+        // end, where the expansion would be the next span's.
+        if (mid > knots(i) && mid < knots(i + 1)) {
+          const SplinePieceSpeed piece(*spline, mid, 0.5 * (hi - lo));
+          add(lo, hi, &piece, scale);
+        } else {
+          add(lo, hi, nullptr, 1.0);
+        }
+      }
+      return length;
+    }
+  }
   const int pieces = curve.NbIntervals(GeomAbs_CN);
   TColStd_Array1OfReal bounds(1, pieces + 1);
   curve.Intervals(bounds, GeomAbs_CN);
   bounds(1) = std::min(bounds(1), first);
   bounds(pieces + 1) = std::max(bounds(pieces + 1), last);
-  CurveSpeed speed(curve);
-  double length = 0.0;
   for (int i = 1; i <= pieces; ++i) {
     const double lo = std::max(first, bounds(i)), hi = std::min(last, bounds(i + 1));
-    if (!(hi > lo)) continue;
-    math_KronrodSingleIntegration piece(speed, lo, hi, kKronrodPoints, kLengthPrecision, kMostBisections);
-    if (piece.IsDone() && std::isfinite(piece.Value()))
-      length += std::abs(piece.Value());
-    else  // no settled estimate (a piece without length): the uniform refinement answers
-      length += GCPnts_AbscissaPoint::Length(curve, lo, hi, kLengthPrecision);
+    if (hi > lo) add(lo, hi, nullptr, 1.0);
   }
   return length;
 }
@@ -637,15 +832,21 @@ bool WritePackedSurface(const Handle(Geom_BSplineSurface)& b, double* out) {
   // The poles (and weights) from the surface's own arrays: a terrain's surface is hundreds of
   // thousands of values.
   const TColgp_Array2OfPnt& poles = b->Poles();
-  const TColStd_Array2OfReal* weights = rational ? b->Weights() : nullptr;
+  if (!rational) {
+    // A row's poles lie side by side, three coordinates each, as the packed form holds them.
+    static_assert(sizeof(gp_Pnt) == 3 * sizeof(double) && std::is_trivially_copyable_v<gp_Pnt>);
+    for (int i = 0; i < nu; ++i, at += 3 * static_cast<std::size_t>(nv))
+      std::memcpy(at, &poles(poles.LowerRow() + i, poles.LowerCol()), static_cast<std::size_t>(nv) * sizeof(gp_Pnt));
+    return true;
+  }
+  const TColStd_Array2OfReal* weights = b->Weights();
   for (int i = 0; i < nu; ++i)
     for (int j = 0; j < nv; ++j) {
       const gp_XYZ& p = poles(poles.LowerRow() + i, poles.LowerCol() + j).XYZ();
       at[0] = p.X();
       at[1] = p.Y();
       at[2] = p.Z();
-      if (rational)
-        at[3] = weights ? (*weights)(weights->LowerRow() + i, weights->LowerCol() + j) : b->Weight(i + 1, j + 1);
+      at[3] = weights ? (*weights)(weights->LowerRow() + i, weights->LowerCol() + j) : b->Weight(i + 1, j + 1);
       at += dim;
     }
   return true;

@@ -1,4 +1,5 @@
 // Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -27,6 +28,7 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
@@ -37,7 +39,9 @@
 #include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
@@ -282,6 +286,91 @@ TEST_P(CurveLengthTest, FreeFormLengthsAreExact) {
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveLengthTest, ::testing::ValuesIn(kCurveLengthCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A B-spline curve is measured span by span on each span's own polynomial: over parts of
+// spans, across spans, from and to knots, over a range of one unit in the last place,
+// rational or not, and as an edge placed by a rotation, a scale or a point
+// reflection, its length is the one the curve's own evaluator gives (OCCT's measure of the
+// same range to 1e-13) or, on the rational arc, the radius times the angle swept. (The modeller
+// refuses to place a shape by a scale unless asked not to, but a file may hold such places.)
+TEST(SplineLengths, EachSpanOnItsPolynomialGivesTheEvaluatorsLength) {
+  // A cubic of uneven knots and a speed that changes along every span.
+  auto wavy = [] {
+    const int n = 30;
+    TColgp_Array1OfPnt p(1, n);
+    for (int i = 1; i <= n; ++i) p(i) = gp_Pnt(0.4 * i, std::sin(0.9 * i), 0.3 * std::cos(1.7 * i) * i);
+    TColStd_Array1OfReal knots(1, n - 2);
+    TColStd_Array1OfInteger mults(1, n - 2);
+    double k = 0.0;
+    for (int i = 1; i <= n - 2; ++i) {
+      knots(i) = k;
+      k += 0.2 + 0.7 * ((i * 5) % 3);
+      mults(i) = 1;
+    }
+    mults(1) = mults(n - 2) = 4;
+    return Handle(Geom_BSplineCurve)(new Geom_BSplineCurve(p, knots, mults, 3));
+  };
+  const double radius = 2.0;
+  auto arc = [&] {
+    Handle(Geom_Curve) a = new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(), radius), 0.0, 1.5 * kPi);
+    return GeomConvert::CurveToBSplineCurve(a);
+  };
+  gp_Trsf turned, scaled, reflected;
+  turned.SetRotation(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 0)), 0.7);
+  turned.SetTranslationPart(gp_Vec(5, -4, 2));
+  scaled.SetScale(gp_Pnt(1, -1, 0.5), 2.5);
+  reflected.SetScale(gp_Pnt(0.5, 0, 0), -1.0);
+  const std::pair<const char*, gp_Trsf> placements[] = {
+      {"unplaced", gp_Trsf()}, {"turned", turned}, {"scaled", scaled}, {"reflected", reflected}};
+  struct Range {
+    const char* name;
+    double from, to;  // fractions of the curve's range, or of a span where `inSpan`
+    bool inSpan;
+  };
+  const Range ranges[] = {
+      {"whole", 0.0, 1.0, false},         {"across_spans", 0.13, 0.71, false},
+      {"inside_one_span", 0.2, 0.6, true}, {"knot_to_knot", 0.0, 1.0, true},
+  };
+  const std::pair<const char*, Handle(Geom_BSplineCurve)> curves[] = {{"wavy", wavy()}, {"rational_arc", arc()}};
+  for (const auto& [curveName, curve] : curves) {
+    const double t0 = curve->FirstParameter(), t1 = curve->LastParameter();
+    // The ends of a span in the middle.
+    const int middle = (curve->FirstUKnotIndex() + curve->LastUKnotIndex()) / 2;
+    const double k0 = curve->Knot(middle), k1 = curve->Knot(middle + 1);
+    for (const Range& r : ranges) {
+      const double a = r.inSpan ? k0 + r.from * (k1 - k0) : t0 + r.from * (t1 - t0);
+      const double b = r.inSpan ? k0 + r.to * (k1 - k0) : t0 + r.to * (t1 - t0);
+      for (const auto& [placementName, placement] : placements) {
+        SCOPED_TRACE(std::string(curveName) + ", " + r.name + ", " + placementName);
+        const double factor = std::abs(placement.ScaleFactor());
+        double expected = GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(curve), a, b, 1e-13) * factor;
+        if (std::string(curveName) == "rational_arc") {
+          const gp_Pnt pa = curve->Value(a), pb = curve->Value(b);
+          double sweep = std::atan2(pb.Y(), pb.X()) - std::atan2(pa.Y(), pa.X());
+          if (sweep < 0) sweep += 2 * kPi;
+          expected = radius * sweep * factor;
+        }
+        double length = 0.0;
+        if (placement.Form() == gp_Identity) {
+          length = platform::geometry::CurveLength(GeomAdaptor_Curve(curve), a, b);
+          EXPECT_EQ(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), b, a), length) << "either order";
+        } else {
+          const TopoDS_Edge edge = TopoDS::Edge(BRepBuilderAPI_MakeEdge(curve, a, b).Edge().Moved(TopLoc_Location(placement), false));
+          BRepAdaptor_Curve placed(edge);
+          length = platform::geometry::CurveLength(placed, placed.FirstParameter(), placed.LastParameter());
+          EXPECT_NEAR(length, GCPnts_AbscissaPoint::Length(placed, placed.FirstParameter(), placed.LastParameter(), 1e-13),
+                      1e-11 * length)
+              << "the placed edge as OCCT measures it";
+        }
+        EXPECT_NEAR(length, expected, 1e-11 * std::max(1.0, expected));
+      }
+    }
+    // A range of one unit in the last place about a knot, and one ending on it: no length to
+    // speak of, and nothing from the next span's polynomial.
+    EXPECT_LT(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), k0, std::nextafter(k0, k1)), 1e-12) << curveName;
+    EXPECT_LT(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), std::nextafter(k0, t0), k0), 1e-12) << curveName;
+  }
+}
 
 TEST(MassProperties, LayoutOfTheTwelveValues) {
   ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
