@@ -435,6 +435,7 @@ int main(int argc, char** argv) {
         TopExp::MapShapes(shape, TopAbs_EDGE, edges);
       }
       const std::string name = path.substr(path.find_last_of('/') + 1);
+      // Both sides' seconds to the same places.
       auto cell = [](double value, bool time) {
         return value < 0 ? std::string("-") : time ? std::to_string(value).substr(0, 6) : std::to_string(long(value));
       };
@@ -567,8 +568,8 @@ int main(int argc, char** argv) {
       if (!quiet)
         for (const Row& r : rows) {
           const FurtherWork* w = r.furtherTask >= 0 ? &furtherWork[r.furtherTask] : nullptr;
-          std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
-                      edges.Extent(), r.check, r.toolTime, cell(r.found, false).c_str(), cell(r.occtTime, true).c_str(),
+          std::printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
+                      edges.Extent(), r.check, cell(r.toolTime, true).c_str(), cell(r.found, false).c_str(), cell(r.occtTime, true).c_str(),
                       cell(r.occtFound, false).c_str(), cell(w ? w->seconds : r.furtherTime, true).c_str(),
                       cell(w ? w->found : -1, false).c_str());
         }
