@@ -81,6 +81,13 @@ VectorPath CurrentVectorPath() {
   return HasVectorPath(path) ? path : VectorPath::kPlain;
 }
 
+// Space, tab, line feed, vertical tab, form feed and carriage return: the characters 9 to 13
+// and 32.
+inline bool IsSpace(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return u == ' ' || (u - 9u) <= 4u;
+}
+
 // Where a skip over whole blocks of text stands: the characters from `pos` on are still to be
 // looked at, `count` words still to be skipped, and `afterSpace` whether the character before
 // `pos` is a space (or the skip started there).
@@ -89,6 +96,20 @@ struct BlockSkip {
   unsigned long long count;
   bool afterSpace;
 };
+
+// What a skip over whole blocks leaves to the plain loop: the words still to be skipped from
+// `pos` on, where the last word counted has ended (two words, handed back in registers).
+struct WordsLeft {
+  size_t pos;
+  unsigned long long count;
+};
+
+// The rest of a word already counted.
+[[gnu::always_inline]] inline WordsLeft EndBlockSkip(const char* text, size_t size, BlockSkip s) {
+  if (!s.afterSpace)
+    while (s.pos < size && !IsSpace(text[s.pos])) ++s.pos;
+  return {s.pos, s.count};
+}
 
 // One block of `width` characters at s.pos, bit k of `spaces` set where its character k is a
 // space: the words that start in it are counted, up to the block that holds the start of the
@@ -134,13 +155,14 @@ inline std::uint64_t SpacesSse2(const char* at) {
 }
 
 // Sixty-four characters at a time, sixteen near the end.
-BlockSkip SkipBlocksSse2(const char* text, size_t size, BlockSkip s) {
+WordsLeft SkipBlocksSse2(const char* text, size_t size, size_t pos, unsigned long long count) {
+  BlockSkip s{pos, count, true};
   while (s.count > 0 && size - s.pos >= 64) {
     const char* at = text + s.pos;
     SkipBlock<false>(s, SpacesSse2(at) | SpacesSse2(at + 16) << 16 | SpacesSse2(at + 32) << 32 | SpacesSse2(at + 48) << 48, 64);
   }
   while (s.count > 0 && size - s.pos >= 16) SkipBlock<false>(s, SpacesSse2(text + s.pos), 16);
-  return s;
+  return EndBlockSkip(text, size, s);
 }
 #endif
 
@@ -163,15 +185,27 @@ __attribute__((always_inline, target("avx2"))) inline std::uint64_t Spaces16Avx2
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_shuffle_epi8(table, c), c)));
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) BlockSkip SkipBlocksAvx2(const char* text, size_t size, BlockSkip s) {
+__attribute__((target("avx2,popcnt,bmi"))) WordsLeft SkipBlocksAvx2(const char* text, size_t size, size_t pos,
+                                                                    unsigned long long count) {
+  BlockSkip s{pos, count, true};
   const __m256i table = SpaceTableAvx2();
+  // Two blocks at a time while more words are to be skipped than 128 characters can start.
+  while (s.count > 64 && size - s.pos >= 128) {
+    const char* at = text + s.pos;
+    const std::uint64_t first = Spaces32Avx2(at, table) | Spaces32Avx2(at + 32, table) << 32;
+    const std::uint64_t second = Spaces32Avx2(at + 64, table) | Spaces32Avx2(at + 96, table) << 32;
+    const std::uint64_t starts = ~first & ((first << 1) | (s.afterSpace ? 1u : 0u));
+    s.count -= __builtin_popcountll(starts) + __builtin_popcountll(~second & ((second << 1) | (first >> 63)));
+    s.afterSpace = second >> 63;
+    s.pos += 128;
+  }
   while (s.count > 0 && size - s.pos >= 64) {
     const char* at = text + s.pos;
     SkipBlock<true>(s, Spaces32Avx2(at, table) | Spaces32Avx2(at + 32, table) << 32, 64);
   }
   const __m128i table16 = _mm256_castsi256_si128(table);
   while (s.count > 0 && size - s.pos >= 16) SkipBlock<true>(s, Spaces16Avx2(text + s.pos, table16), 16);
-  return s;
+  return EndBlockSkip(text, size, s);
 }
 #endif
 
@@ -209,23 +243,18 @@ class Words {
     const char* const text = m_text.data();
     const size_t size = m_text.size();
     size_t pos = m_pos;
-    if (m_path != VectorPath::kPlain) {
-      BlockSkip s{pos, count, true};
-      switch (m_path) {
+    WordsLeft left{pos, count};
+    switch (m_path) {
 #if defined(__x86_64__)
-        case VectorPath::kAvx2: s = SkipBlocksAvx2(text, size, s); break;
+      case VectorPath::kAvx2: left = SkipBlocksAvx2(text, size, pos, count); break;
 #endif
 #if defined(__SSE2__)
-        case VectorPath::kSse2: s = SkipBlocksSse2(text, size, s); break;
+      case VectorPath::kSse2: left = SkipBlocksSse2(text, size, pos, count); break;
 #endif
-        default: break;
-      }
-      pos = s.pos;
-      count = s.count;
-      // The rest of a word already counted.
-      if (!s.afterSpace)
-        while (pos < size && !IsSpace(text[pos])) ++pos;
+      default: break;
     }
+    pos = left.pos;
+    count = left.count;
     for (unsigned long long i = 0; i < count; ++i) {
       while (pos < size && IsSpace(text[pos])) ++pos;
       if (pos == size) {
@@ -240,8 +269,7 @@ class Words {
   // rest of the text cannot hold is refused before anything is made for it.
   void Room(unsigned long long count, unsigned long long wordsEach, const char* what) {
     const unsigned long long left = (m_text.size() - m_pos + 1) / 2;
-    if (wordsEach && count > left / wordsEach)
-      throw Fault{"a count of " + std::to_string(count) + " " + what + " is more than the text holds"};
+    if (wordsEach && count > left / wordsEach) TooMany(count, what);
   }
   long long Count(const char* what, unsigned long long wordsEach) {
     long long n = Integer(what);
@@ -262,11 +290,8 @@ class Words {
   size_t Position() const { return m_pos; }
 
  private:
-  // Space, tab, line feed, vertical tab, form feed and carriage return: the characters 9 to 13
-  // and 32.
-  static bool IsSpace(char c) {
-    const unsigned u = static_cast<unsigned char>(c);
-    return u == ' ' || (u - 9u) <= 4u;
+  [[noreturn, gnu::noinline]] static void TooMany(unsigned long long count, const char* what) {
+    throw Fault{"a count of " + std::to_string(count) + " " + what + " is more than the text holds"};
   }
   std::string_view m_text;
   VectorPath m_path;

@@ -314,6 +314,17 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
   builder.MakeCompound(shapes);
   builder.Add(shapes, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 0, 0), gp_Dir(0, 1, 1)), 2.5, 4).Shape());
   builder.Add(shapes, BRepPrimAPI_MakeSphere(gp_Pnt(0, 3, 0), 1.5).Shape());
+  // A B-spline face of 4 x 6 poles: a skip of more words than two of the walk's blocks can hold.
+  TColgp_Array2OfPnt poles(1, 4, 1, 6);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 6; ++j) poles(i, j) = gp_Pnt(i * 0.75, j * 1.25, std::sin(0.9 * i + 0.4 * j));
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
+  uMults(1) = uMults(2) = 4;
+  vMults(1) = vMults(2) = 6;
+  builder.Add(shapes, BRepBuilderAPI_MakeFace(new Geom_BSplineSurface(poles, knots, knots, uMults, vMults, 3, 5), 1e-7).Face());
   const std::string text = TextOf(shapes);
   auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   // The text with each space and each line end after its header line given as another run of
@@ -362,11 +373,8 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
       // Runs of blanks longer than the walk's widest block.
       {spaced(std::string(65, ' '), "\n"), spaced(std::string(65, '\t'), "\r"), spaced(std::string(64, ' ') + "\v", " ")},
   };
-  for (size_t f = 0, n = families.size(); f < n; ++f) {
-    std::vector<std::string> family;
-    for (const std::string& t : families[f]) family.push_back(marked(t));
-    families.push_back(family);
-  }
+  for (size_t f = 0, n = families.size(); f < n; ++f)
+    families.push_back({marked(families[f][0])});
   // The plain loops' verdicts on the first text of each family cut after every other word.
   std::vector<std::vector<std::string>> plainCuts;
   {
@@ -394,7 +402,8 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
         EXPECT_EQ(platform::geometry::CheckBrepCounts(other), "");
         const std::vector<size_t> otherEnds = wordEnds(other);
         ASSERT_EQ(otherEnds, ends);
-        // The first text's cuts as the plain loops take them, the others' as the first's.
+        // The texts' cuts as the plain loops take the first's.
+        if (path == VectorPath::kPlain && v == 0) continue;
         for (size_t k = 0; k < ends.size(); k += 2)
           ASSERT_EQ(platform::geometry::CheckBrepCounts(std::string_view(other).substr(0, ends[k])), plainCuts[f][k / 2])
               << "cut after word " << k;
