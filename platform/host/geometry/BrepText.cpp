@@ -155,7 +155,7 @@ inline std::uint64_t SpacesSse2(const char* at) {
 }
 
 // Sixty-four characters at a time, sixteen near the end.
-WordsLeft SkipBlocksSse2(const char* text, size_t size, size_t pos, unsigned long long count) {
+[[gnu::always_inline]] inline WordsLeft SkipBlocksSse2(const char* text, size_t size, size_t pos, unsigned long long count) {
   BlockSkip s{pos, count, true};
   while (s.count > 0 && size - s.pos >= 64) {
     const char* at = text + s.pos;
@@ -575,17 +575,31 @@ inline PairLanes StartPairLanes() {
   unfinite = _mm_or_pd(unfinite, _mm_sub_pd(c, c));
 }
 
-// `n` poles' coordinates from p on: two poles at a time, then the one left.
+// `n` poles' coordinates from p on: four poles at a time, then two, then the one left.
 [[gnu::always_inline]] inline void AddPoles(PairLanes& l, const double* p, int n) {
+  __m128d lo0 = l.lo[0], lo1 = l.lo[1], lo2 = l.lo[2], hi0 = l.hi[0], hi1 = l.hi[1], hi2 = l.hi[2];
+  __m128d unfinite = l.unfinite;
   int j = 0;
-  for (; j + 4 <= n; j += 4, p += 12)
-    for (int k = 0; k < 12; k += 2) AddToLanes(l.lo[k / 2 % 3], l.hi[k / 2 % 3], l.unfinite, _mm_loadu_pd(p + k));
-  for (; j + 2 <= n; j += 2, p += 6)
-    for (int k = 0; k < 6; k += 2) AddToLanes(l.lo[k / 2], l.hi[k / 2], l.unfinite, _mm_loadu_pd(p + k));
-  if (j < n) {
-    AddToLanes(l.lo[0], l.hi[0], l.unfinite, _mm_loadu_pd(p));      // x y
-    AddToLanes(l.lo[2], l.hi[2], l.unfinite, _mm_loadu_pd(p + 1));  // y z
+  for (; j + 4 <= n; j += 4, p += 12) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 2));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 4));
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p + 6));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 8));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 10));
   }
+  if (j + 2 <= n) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 2));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 4));
+    j += 2;
+    p += 6;
+  }
+  if (j < n) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));      // x y
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 1));  // y z
+  }
+  l = PairLanes{{lo0, lo1, lo2}, {hi0, hi1, hi2}, unfinite};
 }
 
 // The lanes' bounds as the plain loop gives them; false where a coordinate met is not finite.
