@@ -301,6 +301,18 @@ TEST(BrepText, TheBodyCheckOverMappedEdgesAndVerticesAnswersAsOverEveryUse) {
   }
 }
 
+// A B-spline surface of one knot span each way over [0, 1] x [0, 1], its degrees one below its
+// poles' counts.
+Handle(Geom_BSplineSurface) OneSpanSurface(const TColgp_Array2OfPnt& poles) {
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
+  uMults(1) = uMults(2) = poles.ColLength();
+  vMults(1) = vMults(2) = poles.RowLength();
+  return new Geom_BSplineSurface(poles, knots, knots, uMults, vMults, poles.ColLength() - 1, poles.RowLength() - 1);
+}
+
 // The count walk takes the words of the text however they are spaced: texts that differ only
 // in which blanks part their words (spaces, tabs, line ends, vertical tabs, form feeds) get the
 // same verdict, whole and cut after any of their words, where the words stand close and where
@@ -318,13 +330,7 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
   TColgp_Array2OfPnt poles(1, 4, 1, 6);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 6; ++j) poles(i, j) = gp_Pnt(i * 0.75, j * 1.25, std::sin(0.9 * i + 0.4 * j));
-  TColStd_Array1OfReal knots(1, 2);
-  knots(1) = 0;
-  knots(2) = 1;
-  TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
-  uMults(1) = uMults(2) = 4;
-  vMults(1) = vMults(2) = 6;
-  builder.Add(shapes, BRepBuilderAPI_MakeFace(new Geom_BSplineSurface(poles, knots, knots, uMults, vMults, 3, 5), 1e-7).Face());
+  builder.Add(shapes, BRepBuilderAPI_MakeFace(OneSpanSurface(poles), 1e-7).Face());
   const std::string text = TextOf(shapes);
   auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   // The text with each space and each line end after its header line given as another run of
@@ -737,16 +743,6 @@ std::array<std::uint64_t, 7> CornerBits(Bnd_Box box) {
 // x, y or z, first, in the middle or last, where the walk gives the face to the modeller's
 // bounding instead, which passes over a pole not a number unless it starts an empty box.
 TEST(BrepText, TheBodyCheckBoundsWholeBSplineFacesByTheirPolesOnEveryPath) {
-  auto surfaceOf = [](const TColgp_Array2OfPnt& poles) {
-    TColStd_Array1OfReal uKnots(1, 2), vKnots(1, 2);
-    uKnots(1) = vKnots(1) = 0;
-    uKnots(2) = vKnots(2) = 1;
-    TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
-    uMults(1) = uMults(2) = poles.ColLength();
-    vMults(1) = vMults(2) = poles.RowLength();
-    return Handle(Geom_BSplineSurface)(new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults,
-                                                               poles.ColLength() - 1, poles.RowLength() - 1));
-  };
   // Numbers of both signs, from a fixed sequence.
   unsigned seed = 12345;
   auto next = [&seed](double scale) {
@@ -818,7 +814,7 @@ TEST(BrepText, TheBodyCheckBoundsWholeBSplineFacesByTheirPolesOnEveryPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TopoDS_Face face = BRepBuilderAPI_MakeFace(surfaceOf(c.poles), 1e-7).Face();
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(OneSpanSurface(c.poles), 1e-7).Face();
     Bnd_Box plain;
     {
       platform::geometry::ScopedVectorPath on(VectorPath::kPlain);
