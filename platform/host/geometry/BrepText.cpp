@@ -4,8 +4,12 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <BRepAdaptor_Surface.hxx>
@@ -52,10 +56,163 @@ inline unsigned SetBits(std::uint64_t x) {
 #endif
 }
 
+VectorPath BestVectorPath() {
+  static const VectorPath best = [] {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi"))
+      return VectorPath::kAvx2;
+#endif
+#if defined(__SSE2__)
+    return VectorPath::kSse2;
+#else
+    return VectorPath::kPlain;
+#endif
+  }();
+  return best;
+}
+
+// The path a test asked for on this thread, or -1.
+thread_local int t_scopedPath = -1;
+
+VectorPath CurrentVectorPath() {
+  if (t_scopedPath < 0) return BestVectorPath();
+  const VectorPath path = static_cast<VectorPath>(t_scopedPath);
+  return HasVectorPath(path) ? path : VectorPath::kPlain;
+}
+
+// Space, tab, line feed, vertical tab, form feed and carriage return: the characters 9 to 13
+// and 32.
+inline bool IsSpace(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return u == ' ' || (u - 9u) <= 4u;
+}
+
+// Where a skip over whole blocks of text stands: the characters from `pos` on are still to be
+// looked at, `count` words still to be skipped, and `afterSpace` whether the character before
+// `pos` is a space (or the skip started there).
+struct BlockSkip {
+  size_t pos;
+  unsigned long long count;
+  bool afterSpace;
+};
+
+// What a skip over whole blocks leaves to the plain loop: the words still to be skipped from
+// `pos` on, where the last word counted has ended (two words, handed back in registers).
+struct WordsLeft {
+  size_t pos;
+  unsigned long long count;
+};
+
+// The rest of a word already counted.
+[[gnu::always_inline]] inline WordsLeft EndBlockSkip(const char* text, size_t size, BlockSkip s) {
+  if (!s.afterSpace)
+    while (s.pos < size && !IsSpace(text[s.pos])) ++s.pos;
+  return {s.pos, s.count};
+}
+
+// One block of `width` characters at s.pos, bit k of `spaces` set where its character k is a
+// space: the words that start in it are counted, up to the block that holds the start of the
+// last word to skip; that word ends at the first space after its start in the block, or beyond
+// the block. A word is counted from its first character on: the first character looked at
+// starts one unless it is a space. `kCountInstruction`: the caller runs where the processor has
+// its own count of set bits.
+template <bool kCountInstruction>
+[[gnu::always_inline]] inline void SkipBlock(BlockSkip& s, std::uint64_t spaces, int width) {
+  const std::uint64_t all = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  std::uint64_t starts = ~spaces & all & ((spaces << 1) | (s.afterSpace ? 1u : 0u));
+  const unsigned long long found = kCountInstruction ? __builtin_popcountll(starts) : SetBits(starts);
+  if (found < s.count) {
+    s.count -= found;
+    s.afterSpace = (spaces >> (width - 1)) & 1u;
+    s.pos += static_cast<size_t>(width);
+    return;
+  }
+  for (unsigned long long k = 1; k < s.count; ++k) starts &= starts - 1;
+  const int start = __builtin_ctzll(starts);
+  // The spaces after the word's first character: none where it starts the last one, as
+  // 2 << 63 is 0 and the mask below then keeps no bit.
+  const std::uint64_t after = spaces & all & ~((std::uint64_t{2} << start) - 1);
+  s.count = 0;
+  if (after) {
+    s.pos += static_cast<size_t>(__builtin_ctzll(after));
+    s.afterSpace = true;
+  } else {
+    s.pos += static_cast<size_t>(width);
+    s.afterSpace = false;
+  }
+}
+
+#if defined(__SSE2__)
+// Bit k: at[k] is a space.
+inline std::uint64_t SpacesSse2(const char* at) {
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i control = _mm_sub_epi8(c, tab);  // tab to carriage return: 0 to 4
+  const __m128i space =
+      _mm_or_si128(_mm_cmpeq_epi8(c, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space)));
+}
+
+// Sixty-four characters at a time, sixteen near the end.
+[[gnu::always_inline]] inline WordsLeft SkipBlocksSse2(const char* text, size_t size, size_t pos, unsigned long long count) {
+  BlockSkip s{pos, count, true};
+  while (s.count > 0 && size - s.pos >= 64) {
+    const char* at = text + s.pos;
+    SkipBlock<false>(s, SpacesSse2(at) | SpacesSse2(at + 16) << 16 | SpacesSse2(at + 32) << 32 | SpacesSse2(at + 48) << 48, 64);
+  }
+  while (s.count > 0 && size - s.pos >= 16) SkipBlock<false>(s, SpacesSse2(text + s.pos), 16);
+  return EndBlockSkip(text, size, s);
+}
+#endif
+
+#if defined(__x86_64__)
+// The spaces by their low four bits: a character's low half picks the space with that low half,
+// or, where there is none, a character whose own low half differs, so that only a space equals
+// what it picks. The shuffle gives 0 for characters from 128 up, which equal none of these.
+__attribute__((target("avx2"))) inline __m256i SpaceTableAvx2() {
+  return _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,
+                          ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+}
+
+// Bit k: at[k] is a space, for 32 and for 16 characters.
+__attribute__((always_inline, target("avx2"))) inline std::uint64_t Spaces32Avx2(const char* at, __m256i table) {
+  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, c), c)));
+}
+__attribute__((always_inline, target("avx2"))) inline std::uint64_t Spaces16Avx2(const char* at, __m128i table) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_shuffle_epi8(table, c), c)));
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) WordsLeft SkipBlocksAvx2(const char* text, size_t size, size_t pos,
+                                                                    unsigned long long count) {
+  BlockSkip s{pos, count, true};
+  const __m256i table = SpaceTableAvx2();
+  // Two blocks at a time while more words are to be skipped than 128 characters can start.
+  while (s.count > 64 && size - s.pos >= 128) {
+    const char* at = text + s.pos;
+    const std::uint64_t first = Spaces32Avx2(at, table) | Spaces32Avx2(at + 32, table) << 32;
+    const std::uint64_t second = Spaces32Avx2(at + 64, table) | Spaces32Avx2(at + 96, table) << 32;
+    const std::uint64_t starts = ~first & ((first << 1) | (s.afterSpace ? 1u : 0u));
+    s.count -= __builtin_popcountll(starts) + __builtin_popcountll(~second & ((second << 1) | (first >> 63)));
+    s.afterSpace = second >> 63;
+    s.pos += 128;
+  }
+  while (s.count > 0 && size - s.pos >= 64) {
+    const char* at = text + s.pos;
+    SkipBlock<true>(s, Spaces32Avx2(at, table) | Spaces32Avx2(at + 32, table) << 32, 64);
+  }
+  const __m128i table16 = _mm256_castsi256_si128(table);
+  while (s.count > 0 && size - s.pos >= 16) SkipBlock<true>(s, Spaces16Avx2(text + s.pos, table16), 16);
+  return EndBlockSkip(text, size, s);
+}
+#endif
+
 // The whitespace-separated words of the text, as the modeller's reader takes them.
 class Words {
  public:
-  explicit Words(std::string_view text) : m_text(text) {}
+  Words(std::string_view text, VectorPath path) : m_text(text), m_path(path) {}
 
   std::string_view Next() {
     const char* const text = m_text.data();
@@ -86,52 +243,18 @@ class Words {
     const char* const text = m_text.data();
     const size_t size = m_text.size();
     size_t pos = m_pos;
-#if defined(__SSE2__)
-    // Sixty-four characters at a time (sixteen near the end), counting the words that start
-    // among them, until the block that holds the start of the last word to skip; that word ends
-    // at the first space after its start in the block, or beyond the block. A word is counted
-    // from its first character on, as below: the first character looked at starts one unless
-    // it is a space.
-    bool afterSpace = true;
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
-    auto spacesAt = [&](size_t at) {  // bit k: text[at + k] is a space
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-      const __m128i control = _mm_sub_epi8(c, tab);  // tab to carriage return: 0 to 4
-      const __m128i space =
-          _mm_or_si128(_mm_cmpeq_epi8(c, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space)));
-    };
-    auto block = [&](std::uint64_t spaces, int width) {
-      const std::uint64_t all = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-      std::uint64_t starts = ~spaces & all & ((spaces << 1) | (afterSpace ? 1u : 0u));
-      const unsigned long long found = SetBits(starts);
-      if (found < count) {
-        count -= found;
-        afterSpace = (spaces >> (width - 1)) & 1u;
-        pos += static_cast<size_t>(width);
-        return;
-      }
-      for (unsigned long long k = 1; k < count; ++k) starts &= starts - 1;
-      const int start = __builtin_ctzll(starts);
-      // The spaces after the word's first character: none where it starts the last one, as
-      // 2 << 63 is 0 and the mask below then keeps no bit.
-      const std::uint64_t after = spaces & all & ~((std::uint64_t{2} << start) - 1);
-      count = 0;
-      if (after) {
-        pos += static_cast<size_t>(__builtin_ctzll(after));
-        afterSpace = true;
-      } else {
-        pos += static_cast<size_t>(width);
-        afterSpace = false;
-      }
-    };
-    while (count > 0 && size - pos >= 64)
-      block(spacesAt(pos) | spacesAt(pos + 16) << 16 | spacesAt(pos + 32) << 32 | spacesAt(pos + 48) << 48, 64);
-    while (count > 0 && size - pos >= 16) block(spacesAt(pos), 16);
-    // The rest of a word already counted.
-    if (!afterSpace)
-      while (pos < size && !IsSpace(text[pos])) ++pos;
+    WordsLeft left{pos, count};
+    switch (m_path) {
+#if defined(__x86_64__)
+      case VectorPath::kAvx2: left = SkipBlocksAvx2(text, size, pos, count); break;
 #endif
+#if defined(__SSE2__)
+      case VectorPath::kSse2: left = SkipBlocksSse2(text, size, pos, count); break;
+#endif
+      default: break;
+    }
+    pos = left.pos;
+    count = left.count;
     for (unsigned long long i = 0; i < count; ++i) {
       while (pos < size && IsSpace(text[pos])) ++pos;
       if (pos == size) {
@@ -146,8 +269,7 @@ class Words {
   // rest of the text cannot hold is refused before anything is made for it.
   void Room(unsigned long long count, unsigned long long wordsEach, const char* what) {
     const unsigned long long left = (m_text.size() - m_pos + 1) / 2;
-    if (wordsEach && count > left / wordsEach)
-      throw Fault{"a count of " + std::to_string(count) + " " + what + " is more than the text holds"};
+    if (wordsEach && count > left / wordsEach) TooMany(count, what);
   }
   long long Count(const char* what, unsigned long long wordsEach) {
     long long n = Integer(what);
@@ -168,13 +290,11 @@ class Words {
   size_t Position() const { return m_pos; }
 
  private:
-  // Space, tab, line feed, vertical tab, form feed and carriage return: the characters 9 to 13
-  // and 32.
-  static bool IsSpace(char c) {
-    const unsigned u = static_cast<unsigned char>(c);
-    return u == ' ' || (u - 9u) <= 4u;
+  [[noreturn, gnu::noinline]] static void TooMany(unsigned long long count, const char* what) {
+    throw Fault{"a count of " + std::to_string(count) + " " + what + " is more than the text holds"};
   }
   std::string_view m_text;
+  VectorPath m_path;
   size_t m_pos = 0;
 };
 
@@ -253,7 +373,7 @@ void Surface(Words& w, int depth) {
   }
 }
 
-void Walk(std::string_view text) {
+void Walk(std::string_view text, VectorPath path) {
   const std::string_view header = "CASCADE Topology V";
   size_t at = text.find(header);
   if (at == std::string_view::npos) throw Fault{"no BREP header"};
@@ -261,7 +381,7 @@ void Walk(std::string_view text) {
   if (version < 1 || version > 3) throw Fault{"an unknown BREP version"};
   size_t line = text.find('\n', at);
   if (line == std::string_view::npos) throw Fault{"the text ends early"};
-  Words w(text.substr(line + 1));
+  Words w(text.substr(line + 1), path);
 
   w.Expect("Locations");
   long long locations = w.Count("locations", 2);
@@ -405,25 +525,10 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
   return "";
 }
 
-// The modeller's box of a B-spline surface over a parameter box that is its whole range, added
-// to `box`: the box of all its poles, enlarged by the tolerance. The modeller's routine takes the
-// poles' hull there too, from a fresh copy of all the poles (megabytes on a terrain); here they
-// are read where the surface keeps them. False, with `box` as it was, where the routine would
-// take another road (a box inside the range or beyond it, infinite bounds) or a pole is not at a
-// finite point.
-bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4], double tolerance, Bnd_Box& box) {
-  const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
-  if (spline.IsNull()) return false;
-  for (int k = 0; k < 4; ++k)
-    if (!std::isfinite(uv[k]) || Precision::IsInfinite(uv[k])) return false;
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  spline->Bounds(u0, u1, v0, v1);
-  // The modeller's tests, as it writes them: within its parametric confusion of the range's
-  // ends and not inside them.
-  const double near = Precision::PConfusion();
-  if (uv[0] - u0 < -near || uv[2] - v0 < -near || uv[1] - u1 > near || uv[3] - v1 > near) return false;
-  if (uv[0] > u0 || uv[1] < u1 || uv[2] > v0 || uv[3] < v1) return false;
-  const TColgp_Array2OfPnt& poles = spline->Poles();
+static_assert(sizeof(gp_Pnt) == 3 * sizeof(double), "poles side by side are their coordinates side by side");
+
+// The least and greatest x, y and z of all the poles; false where a coordinate is not finite.
+bool PoleBoundsPlain(const TColgp_Array2OfPnt& poles, double lo[3], double hi[3]) {
   const gp_Pnt& first = poles(poles.LowerRow(), poles.LowerCol());
   double x0 = first.X(), y0 = first.Y(), z0 = first.Z(), x1 = x0, y1 = y0, z1 = z0;
   // c - c is 0 for every finite c and not a number for the rest, which the sum then keeps.
@@ -443,9 +548,168 @@ bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4],
     }
   }
   if (std::isnan(unfinite)) return false;
-  const gp_Pnt low(x0, y0, z0), high(x1, y1, z1);
-  box.Add(low);
-  box.Add(high);
+  lo[0] = x0, lo[1] = y0, lo[2] = z0;
+  hi[0] = x1, hi[1] = y1, hi[2] = z1;
+  return true;
+}
+
+#if defined(__SSE2__)
+// The walks over the poles' coordinates as they lie, x, y, z, x, ..., two or four to a register:
+// each lane meets one coordinate throughout, so that two lanes hold [x y], [z x] or [y z].
+// They find each bound's value; where it is 0 its sign is the plain loop's, that of the first
+// pole at 0 there, which the lanes do not keep (the first in each lane is not the first of all).
+struct PairLanes {
+  __m128d lo[3], hi[3];  // [x y], [z x], [y z]
+  __m128d unfinite;      // c - c of every coordinate met, or-ed: 0 while all are finite
+};
+
+inline PairLanes StartPairLanes() {
+  const __m128d up = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  const __m128d down = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+  return PairLanes{{up, up, up}, {down, down, down}, _mm_setzero_pd()};
+}
+
+[[gnu::always_inline]] inline void AddToLanes(__m128d& lo, __m128d& hi, __m128d& unfinite, __m128d c) {
+  lo = _mm_min_pd(c, lo);
+  hi = _mm_max_pd(c, hi);
+  unfinite = _mm_or_pd(unfinite, _mm_sub_pd(c, c));
+}
+
+// `n` poles' coordinates from p on: four poles at a time, then two, then the one left.
+[[gnu::always_inline]] inline void AddPoles(PairLanes& l, const double* p, int n) {
+  __m128d lo0 = l.lo[0], lo1 = l.lo[1], lo2 = l.lo[2], hi0 = l.hi[0], hi1 = l.hi[1], hi2 = l.hi[2];
+  __m128d unfinite = l.unfinite;
+  int j = 0;
+  for (; j + 4 <= n; j += 4, p += 12) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 2));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 4));
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p + 6));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 8));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 10));
+  }
+  if (j + 2 <= n) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));
+    AddToLanes(lo1, hi1, unfinite, _mm_loadu_pd(p + 2));
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 4));
+    j += 2;
+    p += 6;
+  }
+  if (j < n) {
+    AddToLanes(lo0, hi0, unfinite, _mm_loadu_pd(p));      // x y
+    AddToLanes(lo2, hi2, unfinite, _mm_loadu_pd(p + 1));  // y z
+  }
+  l = PairLanes{{lo0, lo1, lo2}, {hi0, hi1, hi2}, unfinite};
+}
+
+// The lanes' bounds as the plain loop gives them; false where a coordinate met is not finite.
+bool EndPairLanes(const PairLanes& l, const TColgp_Array2OfPnt& poles, double lo[3], double hi[3]) {
+  double unfinite[2];
+  _mm_storeu_pd(unfinite, l.unfinite);
+  if (std::isnan(unfinite[0]) || std::isnan(unfinite[1])) return false;
+  double a[3][2], b[3][2];
+  for (int k = 0; k < 3; ++k) {
+    _mm_storeu_pd(a[k], l.lo[k]);
+    _mm_storeu_pd(b[k], l.hi[k]);
+  }
+  lo[0] = std::min(a[0][0], a[1][1]), lo[1] = std::min(a[0][1], a[2][0]), lo[2] = std::min(a[1][0], a[2][1]);
+  hi[0] = std::max(b[0][0], b[1][1]), hi[1] = std::max(b[0][1], b[2][0]), hi[2] = std::max(b[1][0], b[2][1]);
+  // A bound of 0: every pole lies at or above (below) it, and the plain loop keeps the first
+  // pole at 0 in that coordinate, +0 or -0.
+  auto firstZero = [&poles](int k) {
+    for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i)
+      for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j)
+        if (const double c = poles(i, j).Coord(k + 1); c == 0) return c;
+    return 0.0;
+  };
+  for (int k = 0; k < 3; ++k) {
+    if (lo[k] == 0) lo[k] = firstZero(k);
+    if (hi[k] == 0) hi[k] = firstZero(k);
+  }
+  return true;
+}
+
+bool PoleBoundsSse2(const TColgp_Array2OfPnt& poles, double lo[3], double hi[3]) {
+  PairLanes l = StartPairLanes();
+  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i)
+    AddPoles(l, poles(i, poles.LowerCol()).XYZ().GetData(), poles.RowLength());
+  return EndPairLanes(l, poles, lo, hi);
+}
+#endif
+
+#if defined(__x86_64__)
+// Four poles to three registers of four lanes: [x y z x], [y z x y], [z x y z]; then the pairs
+// and the one left as on SSE2.
+__attribute__((target("avx2"))) bool PoleBoundsAvx2(const TColgp_Array2OfPnt& poles, double lo[3], double hi[3]) {
+  const __m256d up = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  const __m256d down = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+  __m256d low[3] = {up, up, up}, high[3] = {down, down, down}, unfinite = _mm256_setzero_pd();
+  PairLanes l = StartPairLanes();
+  const int columns = poles.RowLength();
+  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+    const double* p = poles(i, poles.LowerCol()).XYZ().GetData();
+    int j = 0;
+    for (; j + 4 <= columns; j += 4, p += 12)
+      for (int k = 0; k < 3; ++k) {
+        const __m256d c = _mm256_loadu_pd(p + 4 * k);
+        low[k] = _mm256_min_pd(c, low[k]);
+        high[k] = _mm256_max_pd(c, high[k]);
+        unfinite = _mm256_or_pd(unfinite, _mm256_sub_pd(c, c));
+      }
+    AddPoles(l, p, columns - j);
+  }
+  // Each register's halves to the pair lanes that hold the same coordinates.
+  static constexpr int kLowHalf[3] = {0, 2, 1}, kHighHalf[3] = {1, 0, 2};
+  for (int k = 0; k < 3; ++k) {
+    __m128d& lowHalfLo = l.lo[kLowHalf[k]];
+    __m128d& highHalfLo = l.lo[kHighHalf[k]];
+    lowHalfLo = _mm_min_pd(_mm256_castpd256_pd128(low[k]), lowHalfLo);
+    highHalfLo = _mm_min_pd(_mm256_extractf128_pd(low[k], 1), highHalfLo);
+    l.hi[kLowHalf[k]] = _mm_max_pd(_mm256_castpd256_pd128(high[k]), l.hi[kLowHalf[k]]);
+    l.hi[kHighHalf[k]] = _mm_max_pd(_mm256_extractf128_pd(high[k], 1), l.hi[kHighHalf[k]]);
+  }
+  l.unfinite = _mm_or_pd(l.unfinite, _mm_or_pd(_mm256_castpd256_pd128(unfinite), _mm256_extractf128_pd(unfinite, 1)));
+  return EndPairLanes(l, poles, lo, hi);
+}
+#endif
+
+// The modeller's box of a B-spline surface over a parameter box that is its whole range, added
+// to `box`: the box of all its poles, enlarged by the tolerance. The modeller's routine takes the
+// poles' hull there too, from a fresh copy of all the poles (megabytes on a terrain); here they
+// are read where the surface keeps them. False, with `box` as it was, where the routine would
+// take another road (a box inside the range or beyond it, infinite bounds) or a pole is not at a
+// finite point.
+bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4], double tolerance, Bnd_Box& box,
+                        VectorPath path) {
+  const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (spline.IsNull()) return false;
+  for (int k = 0; k < 4; ++k)
+    if (!std::isfinite(uv[k]) || Precision::IsInfinite(uv[k])) return false;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  spline->Bounds(u0, u1, v0, v1);
+  // The modeller's tests, as it writes them: within its parametric confusion of the range's
+  // ends and not inside them.
+  const double near = Precision::PConfusion();
+  if (uv[0] - u0 < -near || uv[2] - v0 < -near || uv[1] - u1 > near || uv[3] - v1 > near) return false;
+  if (uv[0] > u0 || uv[1] < u1 || uv[2] > v0 || uv[3] < v1) return false;
+  const TColgp_Array2OfPnt& poles = spline->Poles();
+  double lo[3], hi[3];
+  switch (path) {
+#if defined(__x86_64__)
+    case VectorPath::kAvx2:
+      if (!PoleBoundsAvx2(poles, lo, hi)) return false;
+      break;
+#endif
+#if defined(__SSE2__)
+    case VectorPath::kSse2:
+      if (!PoleBoundsSse2(poles, lo, hi)) return false;
+      break;
+#endif
+    default:
+      if (!PoleBoundsPlain(poles, lo, hi)) return false;
+  }
+  box.Add(gp_Pnt(lo[0], lo[1], lo[2]));
+  box.Add(gp_Pnt(hi[0], hi[1], hi[2]));
   box.Enlarge(tolerance);
   return true;
 }
@@ -457,6 +721,7 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     BRepBndLib::Add(shape, box, false);
     return;
   }
+  const VectorPath path = CurrentVectorPath();
   for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
     const TopoDS_Face& f = TopoDS::Face(e.Current());
     TopLoc_Location location;
@@ -464,7 +729,7 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     double uv[4];
     if (!surface.IsNull() && (*uvBox)(f, uv)) {
       if (location.IsIdentity()) {
-        if (AddWholeBSplineBox(surface, uv, BRep_Tool::Tolerance(f), box)) continue;
+        if (AddWholeBSplineBox(surface, uv, BRep_Tool::Tolerance(f), box, path)) continue;
         const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
         if (adaptor.GetType() != GeomAbs_Plane) {
           BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);
@@ -489,9 +754,26 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     BRepBndLib::Add(e.Current(), box, false);
 }
 
+bool HasVectorPath(VectorPath path) {
+  switch (path) {
+    case VectorPath::kPlain: return true;
+#if defined(__SSE2__)
+    case VectorPath::kSse2: return true;
+#endif
+    case VectorPath::kAvx2: return BestVectorPath() == VectorPath::kAvx2;
+    default: return false;
+  }
+}
+
+ScopedVectorPath::ScopedVectorPath(VectorPath path) : m_before(t_scopedPath) {
+  t_scopedPath = static_cast<int>(path);
+}
+
+ScopedVectorPath::~ScopedVectorPath() { t_scopedPath = m_before; }
+
 std::string CheckBrepCounts(std::string_view text) {
   try {
-    Walk(text);
+    Walk(text, CurrentVectorPath());
     return "";
   } catch (const Fault& f) {
     return f.what;

@@ -15,6 +15,25 @@
 
 namespace halvory::platform::geometry {
 
+// The instructions the walks over a text's words and over a B-spline's poles are made of: plain
+// loops, SSE2 (all x86-64 processors have it) or AVX2 with POPCNT and BMI. The checks take the
+// best this processor has, decided once.
+enum class VectorPath { kPlain, kSse2, kAvx2 };
+// Whether this build and processor can take `path`.
+bool HasVectorPath(VectorPath path);
+// While it lives, the checks on this thread take `path` (the plain loops where this build or
+// processor has it not): for tests that try each path.
+class ScopedVectorPath {
+ public:
+  explicit ScopedVectorPath(VectorPath path);
+  ~ScopedVectorPath();
+  ScopedVectorPath(const ScopedVectorPath&) = delete;
+  ScopedVectorPath& operator=(const ScopedVectorPath&) = delete;
+
+ private:
+  int m_before;
+};
+
 // Walks the sections of BREP text (locations, 2D and 3D curves, polygons, surfaces,
 // triangulations) as the modeller's reader will, checking every count against the text that is
 // left to hold its items, degrees against the modeller's maximum and the nesting of curves and

@@ -1,4 +1,5 @@
 // Imported models in the host's metres, whatever unit their files are written in.
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,10 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <limits>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -61,6 +66,20 @@ fs::path TestFolder() {
   fs::path dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "hostgeom_import";
   fs::create_directories(dir);
   return dir;
+}
+
+using platform::geometry::VectorPath;
+
+// The paths of the count walk and of the poles' bounds this build and processor can take.
+std::vector<VectorPath> VectorPathsHere() {
+  std::vector<VectorPath> paths;
+  for (VectorPath path : {VectorPath::kPlain, VectorPath::kSse2, VectorPath::kAvx2})
+    if (platform::geometry::HasVectorPath(path)) paths.push_back(path);
+  return paths;
+}
+
+std::string PathName(VectorPath path) {
+  return path == VectorPath::kPlain ? "plain" : path == VectorPath::kSse2 ? "SSE2" : "AVX2";
 }
 
 // A box of 10 x 20 x 30 mm standing at x = 5 mm, written in the STEP unit named.
@@ -211,18 +230,22 @@ TEST(BrepText, HostileOrUnsoundTextIsRefused) {
       {"empty solid", TextOf(withEmptySolid), "a solid holds no face"},
       {"infinite face", TextOf(BRepBuilderAPI_MakeFace(gp_Pln()).Shape()), "face 0 has no bounds"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ComPtr<IBody2> body;
-    std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(platform::BodyFromBrepText(c.text, body.Put(), &error), E_INVALIDARG);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_FALSE(body);
-    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+  for (VectorPath path : VectorPathsHere()) {
+    SCOPED_TRACE(PathName(path));
+    platform::geometry::ScopedVectorPath on(path);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ComPtr<IBody2> body;
+      std::string error;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(platform::BodyFromBrepText(c.text, body.Put(), &error), E_INVALIDARG);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+      EXPECT_FALSE(body);
+      EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+    ComPtr<IBody2> good;
+    EXPECT_EQ(platform::BodyFromBrepText(box, good.Put(), nullptr, true), S_OK);
   }
-  ComPtr<IBody2> good;
-  EXPECT_EQ(platform::BodyFromBrepText(box, good.Put(), nullptr, true), S_OK);
 }
 
 // The body check over the edges and vertices its caller has mapped (each once) answers as the
@@ -278,17 +301,38 @@ TEST(BrepText, TheBodyCheckOverMappedEdgesAndVerticesAnswersAsOverEveryUse) {
   }
 }
 
+// A B-spline surface of one knot span each way over [0, 1] x [0, 1], its degrees one below its
+// poles' counts.
+Handle(Geom_BSplineSurface) OneSpanSurface(const TColgp_Array2OfPnt& poles) {
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger uMults(1, 2), vMults(1, 2);
+  uMults(1) = uMults(2) = poles.ColLength();
+  vMults(1) = vMults(2) = poles.RowLength();
+  return new Geom_BSplineSurface(poles, knots, knots, uMults, vMults, poles.ColLength() - 1, poles.RowLength() - 1);
+}
+
 // The count walk takes the words of the text however they are spaced: texts that differ only
 // in which blanks part their words (spaces, tabs, line ends, vertical tabs, form feeds) get the
 // same verdict, whole and cut after any of their words, where the words stand close and where
-// runs of blanks longer than the walk's blocks part them.
+// runs of blanks longer than the walk's blocks part them; and so do the same texts with, inside
+// their numbers, characters that are no blanks but lie next to them (below and above tab to
+// carriage return and space, and from 128 up). On every path this processor has, each verdict
+// the plain loops' own.
 TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
   BRep_Builder builder;
   TopoDS_Compound shapes;
   builder.MakeCompound(shapes);
   builder.Add(shapes, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 0, 0), gp_Dir(0, 1, 1)), 2.5, 4).Shape());
   builder.Add(shapes, BRepPrimAPI_MakeSphere(gp_Pnt(0, 3, 0), 1.5).Shape());
+  // A B-spline face of 4 x 6 poles: a skip of more words than two of the walk's blocks can hold.
+  TColgp_Array2OfPnt poles(1, 4, 1, 6);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 6; ++j) poles(i, j) = gp_Pnt(i * 0.75, j * 1.25, std::sin(0.9 * i + 0.4 * j));
+  builder.Add(shapes, BRepBuilderAPI_MakeFace(OneSpanSurface(poles), 1e-7).Face());
   const std::string text = TextOf(shapes);
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   // The text with each space and each line end after its header line given as another run of
   // blanks.
   const size_t body = text.find('\n', text.find("CASCADE Topology")) + 1;
@@ -297,37 +341,79 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
     for (char c : text.substr(body)) out += c == ' ' ? space : c == '\n' ? line : std::string(1, c);
     return out;
   };
+  // The text with one of the characters next to the blanks put into each number with a point or
+  // an exponent (numbers the walk skips), at its start, inside it or at its end.
+  auto marked = [&](const std::string& t) {
+    static const char kNearBlanks[] = {'\x08', '\x0e', '\x1f', '\x21', '\x80', '\x89', '\xa0', '\xff'};
+    std::string out = t.substr(0, body);
+    size_t numbers = 0;
+    for (size_t i = body; i < t.size();) {
+      size_t end = i;
+      while (end < t.size() && !blank(t[end])) ++end;
+      if (end == i) {
+        out += t[i++];
+        continue;
+      }
+      std::string word = t.substr(i, end - i);
+      if ((std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-') && word.find_first_of(".e") != std::string::npos) {
+        word.insert(numbers / 8 % (word.size() + 1), 1, kNearBlanks[numbers % 8]);
+        ++numbers;
+      }
+      out += word;
+      i = end;
+    }
+    EXPECT_GT(numbers, 50u);
+    return out;
+  };
   // Where each word of a text ends.
-  auto wordEnds = [](const std::string& t) {
+  auto wordEnds = [&](const std::string& t) {
     std::vector<size_t> ends;
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     for (size_t i = 0; i < t.size(); ++i)
       if (!blank(t[i]) && (i + 1 == t.size() || blank(t[i + 1]))) ends.push_back(i + 1);
     return ends;
   };
   const std::string sparse = std::string(17, ' ');
-  const std::vector<std::vector<std::string>> families = {
+  std::vector<std::vector<std::string>> families = {
       {text, spaced("\t", "\n"), spaced("\v", "\n"), spaced("\f", "\n"), spaced("\r", "\n")},
       {spaced(sparse, "\n  "), spaced(std::string(17, '\t'), "\r\n\t"), spaced("\f\v\t \r" + sparse.substr(5), " \n ")},
       // Runs of blanks longer than the walk's widest block.
       {spaced(std::string(65, ' '), "\n"), spaced(std::string(65, '\t'), "\r"), spaced(std::string(64, ' ') + "\v", " ")},
   };
-  for (const auto& family : families) {
-    const std::string& first = family.front();
-    const std::vector<size_t> ends = wordEnds(first);
-    ASSERT_GT(ends.size(), 300u);
-    for (size_t v = 0; v < family.size(); ++v) {
-      SCOPED_TRACE(v);
-      const std::string& other = family[v];
-      ASSERT_EQ(other.size(), first.size());
-      EXPECT_EQ(platform::geometry::CheckBrepCounts(other), "");
-      const std::vector<size_t> otherEnds = wordEnds(other);
-      ASSERT_EQ(otherEnds, ends);
-      if (v == 0) continue;
+  for (size_t f = 0, n = families.size(); f < n; ++f)
+    families.push_back({marked(families[f][0])});
+  // The plain loops' verdicts on the first text of each family cut after every other word.
+  std::vector<std::vector<std::string>> plainCuts;
+  {
+    platform::geometry::ScopedVectorPath plain(VectorPath::kPlain);
+    for (const auto& family : families) {
+      const std::vector<size_t> ends = wordEnds(family.front());
+      plainCuts.emplace_back();
       for (size_t k = 0; k < ends.size(); k += 2)
-        ASSERT_EQ(platform::geometry::CheckBrepCounts(std::string_view(other).substr(0, ends[k])),
-                  platform::geometry::CheckBrepCounts(std::string_view(first).substr(0, ends[k])))
-            << "cut after word " << k;
+        plainCuts.back().push_back(platform::geometry::CheckBrepCounts(std::string_view(family.front()).substr(0, ends[k])));
+    }
+  }
+  for (VectorPath path : VectorPathsHere()) {
+    SCOPED_TRACE(PathName(path));
+    platform::geometry::ScopedVectorPath on(path);
+    for (size_t f = 0; f < families.size(); ++f) {
+      SCOPED_TRACE("family " + std::to_string(f));
+      const std::vector<std::string>& family = families[f];
+      const std::string& first = family.front();
+      const std::vector<size_t> ends = wordEnds(first);
+      ASSERT_GT(ends.size(), 300u);
+      for (size_t v = 0; v < family.size(); ++v) {
+        SCOPED_TRACE(v);
+        const std::string& other = family[v];
+        ASSERT_EQ(other.size(), first.size());
+        EXPECT_EQ(platform::geometry::CheckBrepCounts(other), "");
+        const std::vector<size_t> otherEnds = wordEnds(other);
+        ASSERT_EQ(otherEnds, ends);
+        // The texts' cuts as the plain loops take the first's.
+        if (path == VectorPath::kPlain && v == 0) continue;
+        for (size_t k = 0; k < ends.size(); k += 2)
+          ASSERT_EQ(platform::geometry::CheckBrepCounts(std::string_view(other).substr(0, ends[k])), plainCuts[f][k / 2])
+              << "cut after word " << k;
+      }
     }
   }
 }
@@ -346,6 +432,12 @@ TEST(BrepText, RealModelsReadAsTheyAre) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
+    // The read below walks the counts on the best path, the last this processor has.
+    const std::vector<VectorPath> paths = VectorPathsHere();
+    for (size_t p = 0; p + 1 < paths.size(); ++p) {
+      platform::geometry::ScopedVectorPath on(paths[p]);
+      EXPECT_EQ(platform::geometry::CheckBrepCounts(text.str()), "") << PathName(paths[p]);
+    }
     ComPtr<IBody2> body;
     std::string error;
     HRESULT hr = platform::BodyFromBrepText(text.str(), body.Put(), &error);
@@ -426,24 +518,27 @@ TEST(BrepText, LargeBrepFilesAreReadAndCheckedWhole) {
   };
   const Case cases[] = {{kLargePage - 1, true}, {kLargePage, true}, {kLargePage + 1, true}, {kLargePage + 1, false}};
   fs::path file = TestFolder() / "large.brep";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + (c.sound ? " sound" : " hostile"));
-    std::string text = c.sound ? box : hostile;
-    ASSERT_LT(text.size(), c.size);
-    text.append(c.size - text.size() - 1, ' ');
-    text += '\n';
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    ASSERT_EQ(fs::file_size(file), c.size);
-    std::vector<ComPtr<IBody2>> bodies;
-    std::string error;
-    const HRESULT hr = platform::ImportBodies(file, &bodies, &error);
-    if (c.sound) {
-      ASSERT_EQ(hr, S_OK) << error;
-      ASSERT_EQ(bodies.size(), 1u);
-      EXPECT_NEAR(Volume(bodies[0].Get()), 6.0, 1e-9);
-    } else {
-      EXPECT_EQ(hr, E_FAIL);
-      EXPECT_NE(error.find("more than the text holds"), std::string::npos) << error;
+  for (VectorPath path : VectorPathsHere()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(PathName(path) + " " + std::to_string(c.size) + (c.sound ? " sound" : " hostile"));
+      platform::geometry::ScopedVectorPath on(path);
+      std::string text = c.sound ? box : hostile;
+      ASSERT_LT(text.size(), c.size);
+      text.append(c.size - text.size() - 1, ' ');
+      text += '\n';
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+      ASSERT_EQ(fs::file_size(file), c.size);
+      std::vector<ComPtr<IBody2>> bodies;
+      std::string error;
+      const HRESULT hr = platform::ImportBodies(file, &bodies, &error);
+      if (c.sound) {
+        ASSERT_EQ(hr, S_OK) << error;
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_NEAR(Volume(bodies[0].Get()), 6.0, 1e-9);
+      } else {
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_NE(error.find("more than the text holds"), std::string::npos) << error;
+      }
     }
   }
   fs::remove(file);
@@ -525,14 +620,20 @@ TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.shape.IsNull());
-    Bnd_Box expected, got;
+    Bnd_Box expected;
     BRepBndLib::Add(c.shape, expected, false);
-    platform::geometry::AddShapeBox(c.shape, &uvBox, got);
     ASSERT_FALSE(expected.IsVoid());
-    double e[6], g[6];
+    double e[6];
     expected.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
-    got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+    for (VectorPath path : VectorPathsHere()) {
+      SCOPED_TRACE(PathName(path));
+      platform::geometry::ScopedVectorPath on(path);
+      Bnd_Box got;
+      platform::geometry::AddShapeBox(c.shape, &uvBox, got);
+      double g[6];
+      got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+    }
   }
 }
 
@@ -601,18 +702,137 @@ TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
       return true;
     };
     // Each box holds a point already, as a body's box does after its first face.
-    Bnd_Box expected, got;
+    Bnd_Box expected;
     expected.Add(gp_Pnt(2, 2, 0.5));
-    got.Add(gp_Pnt(2, 2, 0.5));
     BndLib_AddSurface::Add(GeomAdaptor_Surface(c.surface, c.box[0], c.box[1], c.box[2], c.box[3]),
                            BRep_Tool::Tolerance(face), expected);
-    platform::geometry::AddShapeBox(face, &uvBox, got);
     ASSERT_FALSE(expected.IsVoid());
-    double e[6], g[6];
+    double e[6];
     expected.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
-    got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
-    EXPECT_EQ(got.GetGap(), expected.GetGap());
+    for (VectorPath path : VectorPathsHere()) {
+      SCOPED_TRACE(PathName(path));
+      platform::geometry::ScopedVectorPath on(path);
+      Bnd_Box got;
+      got.Add(gp_Pnt(2, 2, 0.5));
+      platform::geometry::AddShapeBox(face, &uvBox, got);
+      double g[6];
+      got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+      EXPECT_EQ(got.GetGap(), expected.GetGap());
+    }
+  }
+}
+
+// The bits of a box's corners without its gap, and of the gap, so that -0 and +0 (and the
+// payloads of NaNs) tell apart: the modeller gives no face a tolerance below its confusion, and
+// the gap would hide the sign of a corner at 0.
+std::array<std::uint64_t, 7> CornerBits(Bnd_Box box) {
+  double c[7];
+  c[6] = box.GetGap();
+  box.SetGap(0.0);
+  box.Get(c[0], c[1], c[2], c[3], c[4], c[5]);
+  std::array<std::uint64_t, 7> bits;
+  std::memcpy(bits.data(), c, sizeof c);
+  return bits;
+}
+
+// A whole B-spline face is bounded by its poles on every path this processor has to the plain loop's box bit for bit,
+// and to the modeller's own: poles of mixed signs on grids of 2 to 11 poles a row (every
+// remainder of the walks' groups of two and four poles), bounds at -0 and +0 with either met
+// first, in an even or an odd place, huge and tiny values; and a pole not a number or infinite in
+// x, y or z, first, in the middle or last, where the walk gives the face to the modeller's
+// bounding instead, which passes over a pole not a number unless it starts an empty box.
+TEST(BrepText, TheBodyCheckBoundsWholeBSplineFacesByTheirPolesOnEveryPath) {
+  // Numbers of both signs, from a fixed sequence.
+  unsigned seed = 12345;
+  auto next = [&seed](double scale) {
+    seed = seed * 1103515245u + 12345u;
+    return scale * (static_cast<double>((seed >> 8) % 20001) / 1000.0 - 10.0);
+  };
+  auto grid = [&](int rows, int columns, double scale) {
+    TColgp_Array2OfPnt poles(1, rows, 1, columns);
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j) poles(i, j) = gp_Pnt(next(scale), next(scale), next(scale));
+    return poles;
+  };
+  struct Case {
+    std::string name;
+    TColgp_Array2OfPnt poles;
+  };
+  std::vector<Case> cases;
+  for (auto [rows, columns] : std::vector<std::pair<int, int>>{
+           {2, 2}, {2, 3}, {3, 2}, {2, 9}, {9, 2}, {4, 4}, {5, 5}, {6, 7}, {7, 6}, {3, 8}, {8, 11}, {4, 10}})
+    cases.push_back({"mixed signs, " + std::to_string(rows) + " x " + std::to_string(columns), grid(rows, columns, 1.0)});
+  // Bounds at 0: x at or above it, y at or below it, z all zeros of both signs.
+  const double zeros[2] = {-0.0, +0.0};
+  for (int firstSign = 0; firstSign < 2; ++firstSign)
+    for (auto [rows, columns, first, second] : std::vector<std::array<int, 4>>{{5, 7, 2, 20}, {4, 6, 5, 6}, {3, 5, 1, 14}}) {
+      TColgp_Array2OfPnt poles = grid(rows, columns, 1.0);
+      for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= columns; ++j) {
+          const int at = (i - 1) * columns + (j - 1);
+          gp_Pnt& p = poles(i, j);
+          p.SetX(std::abs(p.X()) + 0.5);
+          p.SetY(-std::abs(p.Y()) - 0.5);
+          p.SetZ(zeros[(at + firstSign) % 2]);
+          if (at == first || at == second) {
+            p.SetX(zeros[(firstSign + (at == second)) % 2]);
+            p.SetY(zeros[(firstSign + (at == second)) % 2]);
+          }
+        }
+      cases.push_back({std::string("zero bounds, ") + (firstSign ? "+0" : "-0") + " first at " + std::to_string(first) +
+                           " of " + std::to_string(rows * columns),
+                       poles});
+    }
+  {
+    TColgp_Array2OfPnt poles = grid(5, 7, 1.0);
+    const double huge = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+    poles(2, 3).SetX(huge);
+    poles(4, 6).SetX(-1e300);
+    poles(5, 7).SetY(-huge);
+    for (int j = 1; j <= 7; ++j) {
+      poles(3, j).SetZ(j % 2 ? tiny * j : -tiny * j);
+      poles(1, j).SetY(2.2250738585072014e-308 * (j - 4));
+    }
+    cases.push_back({"huge and tiny", poles});
+    TColgp_Array2OfPnt small = grid(4, 5, 1e-300);
+    cases.push_back({"all tiny", small});
+  }
+  // A coordinate not finite, in turn in each place.
+  const double unfinite[3] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+  for (int k = 0; k < 3; ++k)
+    for (double value : unfinite)
+      for (auto [i, j, place] : std::vector<std::tuple<int, int, const char*>>{{1, 1, "first"}, {3, 4, "middle"}, {5, 7, "last"}}) {
+        TColgp_Array2OfPnt poles = grid(5, 7, 1.0);
+        poles(i, j).SetCoord(k + 1, value);
+        cases.push_back({std::string("xyz").substr(k, 1) + " " + std::to_string(value) + " " + place, poles});
+      }
+  const platform::geometry::FaceUVBox uvBox = [](const TopoDS_Face& face, double box[4]) {
+    BRep_Tool::Surface(face)->Bounds(box[0], box[1], box[2], box[3]);
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(OneSpanSurface(c.poles), 1e-7).Face();
+    Bnd_Box plain;
+    {
+      platform::geometry::ScopedVectorPath on(VectorPath::kPlain);
+      platform::geometry::AddShapeBox(face, &uvBox, plain);
+    }
+    ASSERT_FALSE(plain.IsVoid());
+    Bnd_Box modeller;
+    BRepBndLib::Add(face, modeller, false);
+    EXPECT_EQ(CornerBits(plain), CornerBits(modeller));
+    for (VectorPath path : VectorPathsHere()) {
+      SCOPED_TRACE(PathName(path));
+      platform::geometry::ScopedVectorPath on(path);
+      Bnd_Box got;
+      platform::geometry::AddShapeBox(face, &uvBox, got);
+      EXPECT_EQ(CornerBits(got), CornerBits(plain));
+      EXPECT_EQ(platform::geometry::CheckBodyShape(face, false, uvBox), platform::geometry::CheckBodyShape(face, false))
+          << "the verdict over the kept boxes is the one over boxes worked out again";
+    }
   }
 }
 
