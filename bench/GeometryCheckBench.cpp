@@ -53,6 +53,8 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <unistd.h>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +68,35 @@
 
 namespace {
 
-using halvory::bench::SecondsOf;
+// Each timed step starts with the processor's caches holding nothing of the step before it: a
+// step otherwise finds the blocks the other side has just freed (and zeroed or filled) still in
+// the cache when it takes them again, and so runs faster for coming second. OCCT's validity
+// analysis of terrain.brep took 5.5 ms (median of twenty runs) right after the tool's fault check,
+// which makes the same copies of the surface, and 7.7 ms right before it. A read of twice the
+// last-level cache (64 MB where the system does not say) pushes the step before out.
+class CacheEvictor {
+ public:
+  CacheEvictor() {
+    const long lastLevel = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    buffer_.assign(lastLevel > 0 ? 2 * static_cast<std::size_t>(lastLevel) : std::size_t{64} << 20, 1);
+  }
+  void Evict() {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < buffer_.size(); i += 64) sum += buffer_[i];
+    sink_ = sum;
+  }
+
+ private:
+  std::vector<unsigned char> buffer_;
+  volatile unsigned sink_ = 0;
+};
+
+template <class Step>
+double SecondsOf(Step&& step) {
+  static CacheEvictor evictor;
+  evictor.Evict();
+  return halvory::bench::SecondsOf(std::forward<Step>(step));
+}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
