@@ -91,10 +91,15 @@ class CacheEvictor {
   volatile unsigned sink_ = 0;
 };
 
+// One for all the timed steps: each buffer is twice the cache.
+CacheEvictor& Evictor() {
+  static CacheEvictor evictor;
+  return evictor;
+}
+
 template <class Step>
 double SecondsOf(Step&& step) {
-  static CacheEvictor evictor;
-  evictor.Evict();
+  Evictor().Evict();
   return halvory::bench::SecondsOf(std::forward<Step>(step));
 }
 

@@ -533,14 +533,14 @@ class AdaptorSpeed {
   const Adaptor3d_Curve& curve_;
 };
 
-// The speed along one polynomial piece of a B-spline curve, over s in [-1, 1] for the
-// parameters mid + s * half of the piece: the modeller's Taylor form of the piece about `mid`
+// The speed along one span of a B-spline curve, over s in [-1, 1] for the parameters
+// mid + s * half of a range within the span: the modeller's Taylor form of the span about `mid`
 // (its derivatives there times half^k / k!, of the weighted poles and the weights where the
 // curve is rational), evaluated by Horner's scheme. The curve's own evaluator would find the
 // span and its expansion again at every node.
-class SplinePieceSpeed {
+class SplineSpanSpeed {
  public:
-  SplinePieceSpeed(const Geom_BSplineCurve& curve, double mid, double half)
+  SplineSpanSpeed(const Geom_BSplineCurve& curve, double mid, double half)
       : degree_(curve.Degree()), rational_(curve.IsRational()) {
     gp_Pnt poles[kMostSplineDegree + 1];
     double weights[kMostSplineDegree + 1];
@@ -586,8 +586,26 @@ class SplinePieceSpeed {
   double w_[kMostSplineDegree + 1];
 };
 
+// The speed along one span of a B-spline curve (between its knots `from` and `from` + 1) through
+// the curve's evaluator told the span: at a point within its rounding of a knot the evaluator
+// would otherwise take the span beyond.
+class SplineSpanEvaluatorSpeed {
+ public:
+  SplineSpanEvaluatorSpeed(const Geom_BSplineCurve& curve, int from) : curve_(curve), from_(from) {}
+  double operator()(double t) const {
+    gp_Pnt p;
+    gp_Vec d;
+    curve_.LocalD1(t, from_, from_ + 1, p, d);
+    return d.Magnitude();
+  }
+
+ private:
+  const Geom_BSplineCurve& curve_;
+  int from_;
+};
+
 // The B-spline curve a curve is, with the factor its placement scales lengths by; null where
-// it is none (or a periodic one, whose pieces wrap around its ends).
+// it is none (or a periodic one, whose spans wrap around its ends).
 Handle(Geom_BSplineCurve) PlainSpline(const Adaptor3d_Curve& curve, double& scale) {
   scale = 1.0;
   const GeomAdaptor_Curve* plain = dynamic_cast<const GeomAdaptor_Curve*>(&curve);
@@ -607,7 +625,7 @@ Handle(Geom_BSplineCurve) PlainSpline(const Adaptor3d_Curve& curve, double& scal
 // Each smooth piece is integrated on its own by Gauss-Kronrod, bisected only where its error
 // estimate asks for it: a uniform refinement of the whole range costs several times as many
 // evaluations on curves of many knots, and far more where the speed nearly vanishes. A
-// B-spline curve's pieces are its spans, each measured on its own polynomial.
+// B-spline curve's smooth pieces are its spans, each measured on its own polynomial.
 double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
   if (first > last) std::swap(first, last);
   switch (curve.GetType()) {
@@ -620,9 +638,9 @@ double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
   }
   const AdaptorSpeed speed(curve);
   double length = 0.0;
-  auto add = [&](double lo, double hi, const SplinePieceSpeed* piece, double scale) {
-    double l = 0.0;
-    if (piece ? IntegrateSpeed(*piece, -1.0, 1.0, l) : IntegrateSpeed(speed, lo, hi, l))
+  // `integrated`: the piece's integral, false where it has no settled value.
+  auto add = [&](double lo, double hi, bool integrated, double l, double scale) {
+    if (integrated)
       length += std::abs(l) * scale;
     else  // no settled estimate (a piece without length): the uniform refinement answers
       length += GCPnts_AbscissaPoint::Length(curve, lo, hi, kLengthPrecision);
@@ -638,14 +656,17 @@ double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
       for (int i = from; i < to; ++i) {
         const double lo = std::max(first, knots(i)), hi = std::min(last, knots(i + 1));
         if (!(hi > lo)) continue;
-        const double mid = 0.5 * (lo + hi);
-        // The middle of a range of a few units in the last place may round onto the span's
-        // end, where the expansion would be the next span's.
-        if (mid > knots(i) && mid < knots(i + 1)) {
-          const SplinePieceSpeed piece(*spline, mid, 0.5 * (hi - lo));
-          add(lo, hi, &piece, scale);
+        const double mid = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+        // The expansion is the span's that holds `mid`, found again by the modeller, which takes
+        // a point within its rounding of a knot for the next span: a range of a few units in the
+        // last place goes through the curve's evaluator, told the span.
+        double l = 0.0;
+        if (half > 64 * Epsilon(std::abs(mid))) {
+          const bool integrated = IntegrateSpeed(SplineSpanSpeed(*spline, mid, half), -1.0, 1.0, l);
+          add(lo, hi, integrated, l, scale);
         } else {
-          add(lo, hi, nullptr, 1.0);
+          const bool integrated = IntegrateSpeed(SplineSpanEvaluatorSpeed(*spline, i), lo, hi, l);
+          add(lo, hi, integrated, l, scale);
         }
       }
       return length;
@@ -658,7 +679,10 @@ double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
   bounds(pieces + 1) = std::max(bounds(pieces + 1), last);
   for (int i = 1; i <= pieces; ++i) {
     const double lo = std::max(first, bounds(i)), hi = std::min(last, bounds(i + 1));
-    if (hi > lo) add(lo, hi, nullptr, 1.0);
+    if (!(hi > lo)) continue;
+    double l = 0.0;
+    const bool integrated = IntegrateSpeed(speed, lo, hi, l);
+    add(lo, hi, integrated, l, 1.0);
   }
   return length;
 }

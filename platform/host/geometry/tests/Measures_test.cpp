@@ -359,16 +359,45 @@ TEST(SplineLengths, EachSpanOnItsPolynomialGivesTheEvaluatorsLength) {
           BRepAdaptor_Curve placed(edge);
           length = platform::geometry::CurveLength(placed, placed.FirstParameter(), placed.LastParameter());
           EXPECT_NEAR(length, GCPnts_AbscissaPoint::Length(placed, placed.FirstParameter(), placed.LastParameter(), 1e-13),
-                      1e-11 * length)
+                      2e-12 * length)
               << "the placed edge as OCCT measures it";
         }
-        EXPECT_NEAR(length, expected, 1e-11 * std::max(1.0, expected));
+        EXPECT_NEAR(length, expected, 2e-12 * std::max(1.0, expected));
       }
     }
-    // A range of one unit in the last place about a knot, and one ending on it: no length to
-    // speak of, and nothing from the next span's polynomial.
+    // A range of one unit in the last place starting at a knot, and one ending on it: no
+    // length to speak of.
     EXPECT_LT(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), k0, std::nextafter(k0, k1)), 1e-12) << curveName;
     EXPECT_LT(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), std::nextafter(k0, t0), k0), 1e-12) << curveName;
+  }
+}
+
+// Ranges of a few units in the last place at a kink, on either side of it, run at the speed of
+// their own side: not on the next span's polynomial.
+TEST(SplineLengths, ARangeOfAFewUnitsInTheLastPlaceTakesItsOwnSidesSpeed) {
+  // A polyline of degree 1 kinked at 1.3: speed 2 before the kink, 5 after it.
+  TColgp_Array1OfPnt p(1, 3);
+  p(1) = gp_Pnt(0, 0, 0);
+  p(2) = gp_Pnt(0, 2.6, 0);
+  p(3) = gp_Pnt(4.2, 8.2, 0);
+  TColStd_Array1OfReal knots(1, 3);
+  TColStd_Array1OfInteger mults(1, 3);
+  knots(1) = 0.0;
+  knots(2) = 1.3;
+  knots(3) = 2.7;
+  mults(1) = mults(3) = 2;
+  mults(2) = 1;
+  Handle(Geom_BSplineCurve) kinked = new Geom_BSplineCurve(p, knots, mults, 1);
+  const double k = 1.3;
+  double below = k, above = k;
+  for (int units = 1; units <= 200; ++units) {
+    below = std::nextafter(below, 0.0);
+    above = std::nextafter(above, 3.0);
+    SCOPED_TRACE(units);
+    const double before = platform::geometry::CurveLength(GeomAdaptor_Curve(kinked), below, k);
+    const double after = platform::geometry::CurveLength(GeomAdaptor_Curve(kinked), k, above);
+    EXPECT_NEAR(before, 2.0 * (k - below), 1e-3 * 2.0 * (k - below));
+    EXPECT_NEAR(after, 5.0 * (above - k), 1e-3 * 5.0 * (above - k));
   }
 }
 
