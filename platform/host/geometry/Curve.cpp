@@ -661,13 +661,10 @@ double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
         // a point within its rounding of a knot for the next span: a range of a few units in the
         // last place goes through the curve's evaluator, told the span.
         double l = 0.0;
-        if (half > 64 * Epsilon(std::abs(mid))) {
-          const bool integrated = IntegrateSpeed(SplineSpanSpeed(*spline, mid, half), -1.0, 1.0, l);
-          add(lo, hi, integrated, l, scale);
-        } else {
-          const bool integrated = IntegrateSpeed(SplineSpanEvaluatorSpeed(*spline, i), lo, hi, l);
-          add(lo, hi, integrated, l, scale);
-        }
+        const bool integrated = half > 64 * Epsilon(std::abs(mid))
+                                    ? IntegrateSpeed(SplineSpanSpeed(*spline, mid, half), -1.0, 1.0, l)
+                                    : IntegrateSpeed(SplineSpanEvaluatorSpeed(*spline, i), lo, hi, l);
+        add(lo, hi, integrated, l, scale);
       }
       return length;
     }
