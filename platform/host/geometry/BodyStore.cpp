@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 #include <IGESControl_Controller.hxx>
 #include <IGESData_GlobalSection.hxx>
@@ -48,20 +50,63 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// The memory of the last file text read, kept for the next: a model opened again, or another
+// of like size, is read into pages the process already has instead of fresh ones. Only a text
+// of up to kKeptTextBytes is kept.
+constexpr size_t kKeptTextBytes = size_t{32} << 20;
+
+class KeptText {
+ public:
+  ~KeptText() { std::free(m_bytes); }
+  // The kept memory when it holds `size` bytes (and its capacity), taken from the store.
+  char* Take(size_t size, size_t& capacity) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_bytes || m_capacity < size) return nullptr;
+    char* bytes = std::exchange(m_bytes, nullptr);
+    capacity = std::exchange(m_capacity, 0);
+    return bytes;
+  }
+  // Keeps memory given back unless more is kept already; frees what is not kept.
+  void Give(char* bytes, size_t capacity) {
+    if (capacity <= kKeptTextBytes) {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (!m_bytes || m_capacity < capacity) {
+        std::swap(bytes, m_bytes);
+        m_capacity = capacity;
+      }
+    }
+    std::free(bytes);
+  }
+
+ private:
+  std::mutex m_lock;
+  char* m_bytes = nullptr;
+  size_t m_capacity = 0;
+};
+
+KeptText& TheKeptText() {
+  static KeptText kept;
+  return kept;
+}
+
 // Memory for a file's whole text, left uncleared: the read fills it at once. A text of
-// megabytes (a terrain, a large part) is read into fresh memory at every open, and fresh memory
-// costs a page fault for every 4 KB of it, several times the read itself; where the system
-// backs memory with 2 MB pages on request, such a text asks for them.
+// megabytes (a terrain, a large part) read into fresh memory costs a page fault for every 4 KB
+// of it, several times the read itself: the last text's memory is taken again where it is large
+// enough, and where the system backs memory with 2 MB pages on request, a large text asks for
+// them.
 class TextBuffer {
  public:
   TextBuffer() = default;
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
-  ~TextBuffer() { std::free(m_bytes); }
+  ~TextBuffer() { Release(); }
   bool Allocate(size_t size) {
-    std::free(m_bytes);
-    m_bytes = nullptr;
-    m_size = 0;
+    Release();
+    if (char* kept = TheKeptText().Take(size, m_capacity)) {
+      m_bytes = kept;
+      m_size = size;
+      return true;
+    }
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr size_t kLargePage = size_t{2} << 20;
     if (size >= kLargePage) {
@@ -72,12 +117,17 @@ class TextBuffer {
         madvise(p, rounded, MADV_HUGEPAGE);
         m_bytes = static_cast<char*>(p);
         m_size = size;
+        m_capacity = rounded;
         return true;
       }
     }
 #endif
-    m_bytes = static_cast<char*>(std::malloc(size ? size : 1));
-    if (!m_bytes) return false;
+    m_capacity = size ? size : 1;
+    m_bytes = static_cast<char*>(std::malloc(m_capacity));
+    if (!m_bytes) {
+      m_capacity = 0;
+      return false;
+    }
     m_size = size;
     return true;
   }
@@ -85,8 +135,16 @@ class TextBuffer {
   std::string_view View() const { return {m_bytes, m_size}; }
 
  private:
+  void Release() {
+    if (m_bytes) TheKeptText().Give(m_bytes, m_capacity);
+    m_bytes = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+  }
+
   char* m_bytes = nullptr;
   size_t m_size = 0;
+  size_t m_capacity = 0;
 };
 
 bool ReadFileText(const std::filesystem::path& file, TextBuffer& text) {

@@ -544,6 +544,50 @@ TEST(BrepText, LargeBrepFilesAreReadAndCheckedWhole) {
   fs::remove(file);
 }
 
+// Each file is read for its own text alone, whatever text was read before it into the same
+// memory: the first half of a box's text after the whole of it, an empty file after a large
+// one, a small box after a large one of another size and the large one again.
+TEST(BrepText, EachFileIsReadForItsOwnTextWhateverWasReadBefore) {
+  const std::string box = TextOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  const std::string cube = TextOf(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
+  std::string large = box;
+  large.append((size_t{2} << 20) + 1 - large.size() - 1, ' ');
+  large += '\n';
+  struct Case {
+    const char* name;
+    std::string text;
+    double volume;  // 0: the file is refused
+  };
+  const Case cases[] = {
+      {"a large box", large, 6.0},
+      {"the first half of the box", box.substr(0, box.size() / 2), 0.0},
+      {"the box but its last line", box.substr(0, box.rfind('\n', box.size() - 2) + 1), 0.0},
+      {"an empty file", "", 0.0},
+      {"a cube", cube, 8.0},
+      {"the large box again", large, 6.0},
+      {"the cube again", cube, 8.0},
+  };
+  const fs::path file = TestFolder() / "one-after-another.brep";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+    ASSERT_EQ(fs::file_size(file), c.text.size());
+    std::vector<ComPtr<IBody2>> bodies;
+    std::string error;
+    const HRESULT hr = platform::ImportBodies(file, &bodies, &error);
+    if (c.volume > 0) {
+      ASSERT_EQ(hr, S_OK) << error;
+      ASSERT_EQ(bodies.size(), 1u);
+      EXPECT_NEAR(Volume(bodies[0].Get()), c.volume, 1e-9);
+    } else {
+      EXPECT_EQ(hr, E_FAIL);
+      EXPECT_TRUE(bodies.empty());
+      EXPECT_NE(error.find("is not a readable BREP shape"), std::string::npos) << error;
+    }
+  }
+  fs::remove(file);
+}
+
 // A .brep file goes through the same checks as the host's own BREP text.
 TEST(BrepText, ImportedBrepFilesAreCheckedToo) {
   fs::path file = TestFolder() / "hostile.brep";
