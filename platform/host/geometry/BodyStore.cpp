@@ -50,14 +50,13 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// The memory of the last file text read, kept for the next: a model opened again, or another
-// of like size, is read into pages the process already has instead of fresh ones. Only a text
-// of up to kKeptTextBytes is kept.
+// The memory of the largest file text read so far, up to kKeptTextBytes, kept for the next: a
+// model opened again, or another no larger, is read into pages the process already has instead
+// of fresh ones.
 constexpr size_t kKeptTextBytes = size_t{32} << 20;
 
 class KeptText {
  public:
-  ~KeptText() { std::free(m_bytes); }
   // The kept memory when it holds `size` bytes (and its capacity), taken from the store.
   char* Take(size_t size, size_t& capacity) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -84,15 +83,17 @@ class KeptText {
   size_t m_capacity = 0;
 };
 
+// Never destroyed: an import still running on another thread when the process ends gives its
+// memory back to a store that is still there.
 KeptText& TheKeptText() {
-  static KeptText kept;
-  return kept;
+  static KeptText* const kept = new KeptText;
+  return *kept;
 }
 
 // Memory for a file's whole text, left uncleared: the read fills it at once. A text of
 // megabytes (a terrain, a large part) read into fresh memory costs a page fault for every 4 KB
-// of it, several times the read itself: the last text's memory is taken again where it is large
-// enough, and where the system backs memory with 2 MB pages on request, a large text asks for
+// of it, several times the read itself: the kept memory is taken again where it is large enough,
+// and otherwise, where the system backs memory with 2 MB pages on request, a large text asks for
 // them.
 class TextBuffer {
  public:

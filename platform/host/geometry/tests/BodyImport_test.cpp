@@ -546,13 +546,16 @@ TEST(BrepText, LargeBrepFilesAreReadAndCheckedWhole) {
 
 // Each file is read for its own text alone, whatever text was read before it into the same
 // memory: the first half of a box's text after the whole of it, an empty file after a large
-// one, a small box after a large one of another size and the large one again.
+// one, a small box after a large one of another size and the large one again; and a text larger
+// than any read before is read whole.
 TEST(BrepText, EachFileIsReadForItsOwnTextWhateverWasReadBefore) {
   const std::string box = TextOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
   const std::string cube = TextOf(BRepPrimAPI_MakeBox(2, 2, 2).Shape());
-  std::string large = box;
-  large.append((size_t{2} << 20) + 1 - large.size() - 1, ' ');
-  large += '\n';
+  auto padded = [](std::string text, size_t size) {
+    text.append(size - text.size() - 1, ' ');
+    return text + '\n';
+  };
+  const std::string large = padded(box, (size_t{2} << 20) + 1);
   struct Case {
     const char* name;
     std::string text;
@@ -566,6 +569,9 @@ TEST(BrepText, EachFileIsReadForItsOwnTextWhateverWasReadBefore) {
       {"a cube", cube, 8.0},
       {"the large box again", large, 6.0},
       {"the cube again", cube, 8.0},
+      {"a larger box than any before", padded(box, (size_t{6} << 20) + 1), 6.0},
+      {"the first half of the box after it", box.substr(0, box.size() / 2), 0.0},
+      {"the cube after it", cube, 8.0},
   };
   const fs::path file = TestFolder() / "one-after-another.brep";
   for (const Case& c : cases) {
