@@ -661,10 +661,8 @@ __attribute__((target("avx2"))) bool PoleBoundsAvx2(const TColgp_Array2OfPnt& po
   // Each register's halves to the pair lanes that hold the same coordinates.
   static constexpr int kLowHalf[3] = {0, 2, 1}, kHighHalf[3] = {1, 0, 2};
   for (int k = 0; k < 3; ++k) {
-    __m128d& lowHalfLo = l.lo[kLowHalf[k]];
-    __m128d& highHalfLo = l.lo[kHighHalf[k]];
-    lowHalfLo = _mm_min_pd(_mm256_castpd256_pd128(low[k]), lowHalfLo);
-    highHalfLo = _mm_min_pd(_mm256_extractf128_pd(low[k], 1), highHalfLo);
+    l.lo[kLowHalf[k]] = _mm_min_pd(_mm256_castpd256_pd128(low[k]), l.lo[kLowHalf[k]]);
+    l.lo[kHighHalf[k]] = _mm_min_pd(_mm256_extractf128_pd(low[k], 1), l.lo[kHighHalf[k]]);
     l.hi[kLowHalf[k]] = _mm_max_pd(_mm256_castpd256_pd128(high[k]), l.hi[kLowHalf[k]]);
     l.hi[kHighHalf[k]] = _mm_max_pd(_mm256_extractf128_pd(high[k], 1), l.hi[kHighHalf[k]]);
   }
